@@ -1,0 +1,97 @@
+// The shared input stream and the free functions the game calls.
+#include "console/console.h"
+
+#include <cstring>
+
+namespace tallowmere {
+namespace {
+
+// Reads ask the console for this much at a time; a terminal in line mode
+// hands over one line per read anyway.
+constexpr std::size_t INPUT_CHUNK = 4096;
+
+ConsoleBackend* currentConsole = nullptr;
+
+ConsoleBackend& console() { return *currentConsole; }
+
+}  // namespace
+
+bool ConsoleBackend::fillBuffer() {
+  if (pendingStart_ < pending_.size()) {
+    return true;
+  }
+  pending_.clear();
+  pendingStart_ = 0;
+  if (ended_) {
+    onEndOfInput();
+    return false;
+  }
+  char chunk[INPUT_CHUNK];
+  const std::size_t got = readInput(chunk, sizeof chunk);
+  if (got == 0) {
+    ended_ = true;
+    onEndOfInput();
+    return false;
+  }
+  pending_.assign(chunk, got);
+  return true;
+}
+
+int ConsoleBackend::readChar() {
+  if (!fillBuffer()) {
+    return END_OF_INPUT;
+  }
+  const char c = pending_[pendingStart_++];
+  onConsumed(std::string_view(&c, 1));
+  return static_cast<unsigned char>(c);
+}
+
+std::size_t ConsoleBackend::readLine(char* buffer, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  std::size_t count = 0;
+  while (count + 1 < size && fillBuffer()) {
+    const std::string_view available =
+        std::string_view(pending_).substr(pendingStart_, size - 1 - count);
+    const std::size_t newline = available.find('\n');
+    const std::string_view taken =
+        newline == std::string_view::npos ? available : available.substr(0, newline + 1);
+    std::memcpy(buffer + count, taken.data(), taken.size());
+    count += taken.size();
+    pendingStart_ += taken.size();
+    onConsumed(taken);
+    if (newline != std::string_view::npos) {
+      break;
+    }
+  }
+  if (count > 0) {
+    buffer[count] = '\0';
+  }
+  return count;
+}
+
+bool ConsoleBackend::keyPressed() {
+  const bool pressed = pendingStart_ < pending_.size() || ended_ || pollKey();
+  onKeyTest(pressed);
+  return pressed;
+}
+
+ConsoleScope::ConsoleScope(ConsoleBackend& backend) : previous_(currentConsole) {
+  currentConsole = &backend;
+}
+
+ConsoleScope::~ConsoleScope() { currentConsole = previous_; }
+
+void writeText(std::string_view text) { console().write(text); }
+void writePacedChar(char c, int delayMs) { console().writePaced(c, delayMs); }
+void clearScreen() { console().clear(); }
+void setConsoleColours() { console().setColours(); }
+int keyPressed() { return console().keyPressed() ? 1 : 0; }
+void sleepMs(int ms) { console().sleep(ms); }
+int readChar() { return console().readChar(); }
+std::size_t readLine(char* buffer, std::size_t size) { return console().readLine(buffer, size); }
+void quitGame() { console().quit(); }
+bool quittingGame() { return console().quitting(); }
+
+}  // namespace tallowmere

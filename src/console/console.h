@@ -1,0 +1,99 @@
+// The narrow seam between the game and whatever console it runs on.
+//
+// Game code (the scenes, the story, the reader) calls only the free functions
+// below. Behind them sits one back end at a time: the real terminal when the
+// game is played, or a scripted console in the tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tallowmere {
+
+// Returned by readChar when no more input will ever come.
+inline constexpr int END_OF_INPUT = -1;
+
+// A console the game can be played on. The input side is one stream shared by
+// every read of the game, so the bytes a back end delivers are kept here and
+// handed out by the non-virtual reads; what one read leaves is what the next
+// one gets.
+class ConsoleBackend {
+ public:
+  ConsoleBackend() = default;
+  ConsoleBackend(const ConsoleBackend&) = delete;
+  ConsoleBackend& operator=(const ConsoleBackend&) = delete;
+  virtual ~ConsoleBackend() = default;
+
+  // Output: each call reaches the screen before it returns.
+  virtual void write(std::string_view text) = 0;
+  // One typed character, visible before the pause that follows it.
+  virtual void writePaced(char c, int delayMs) = 0;
+  virtual void clear() = 0;
+  virtual void setColours() = 0;
+  virtual void sleep(int ms) = 0;
+
+  // The shared input stream.
+  int readChar();
+  // Like fgets with a buffer of `size` bytes: at most size - 1 characters, up
+  // to and including the first newline, then a zero byte. Returns how many
+  // characters were read; 0 means the input has ended and `buffer` is as it was.
+  std::size_t readLine(char* buffer, std::size_t size);
+  // Whether a keystroke (or the end of input) is waiting, without taking it.
+  bool keyPressed();
+
+  // Set when a read that needs an answer found the input ended: the game
+  // winds down from there without asking anything more.
+  void quit() { quitting_ = true; }
+  bool quitting() const { return quitting_; }
+
+ protected:
+  // Blocks until input arrives and copies at most `size` bytes of it into
+  // `buffer`. Returns 0 once the input has ended.
+  virtual std::size_t readInput(char* buffer, std::size_t size) = 0;
+  // Asks the console, without waiting, whether a key is waiting that the
+  // game has not yet read into its own buffer.
+  virtual bool pollKey() = 0;
+
+  // Hooks for a back end that records what happens (the scripted console).
+  virtual void onConsumed(std::string_view /*text*/) {}
+  virtual void onEndOfInput() {}
+  virtual void onKeyTest(bool /*pressed*/) {}
+
+ private:
+  bool fillBuffer();
+
+  std::string pending_;        // bytes read from the console, not yet taken
+  std::size_t pendingStart_ = 0;
+  bool ended_ = false;         // the input reported its end: it stays ended
+  bool quitting_ = false;
+};
+
+// Makes `backend` the console of the game for the lifetime of the scope,
+// and puts the previous one back afterwards.
+class ConsoleScope {
+ public:
+  explicit ConsoleScope(ConsoleBackend& backend);
+  ConsoleScope(const ConsoleScope&) = delete;
+  ConsoleScope& operator=(const ConsoleScope&) = delete;
+  ~ConsoleScope();
+
+ private:
+  ConsoleBackend* previous_;
+};
+
+// The console operations the game calls.
+void writeText(std::string_view text);
+void writePacedChar(char c, int delayMs);
+void clearScreen();
+void setConsoleColours();
+int keyPressed();
+void sleepMs(int ms);
+int readChar();
+std::size_t readLine(char* buffer, std::size_t size);
+
+// Ends the game at a read that needed an answer but found the input over.
+void quitGame();
+bool quittingGame();
+
+}  // namespace tallowmere

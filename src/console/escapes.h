@@ -1,0 +1,19 @@
+// The few escape sequences the game sends to a terminal, and nothing else.
+// They are written only when standard output is a terminal.
+#pragma once
+
+#include <string_view>
+
+namespace tallowmere::escapes {
+
+// Cursor to the top left, then erase the whole window in the current colours.
+inline constexpr std::string_view CLEAR_SCREEN = "\x1b[H\x1b[2J";
+
+// Bright white text (97) on aqua (46), the game's colours; the whole window is
+// then erased so that every cell, not only new text, takes them.
+inline constexpr std::string_view GAME_COLOURS = "\x1b[97;46m\x1b[H\x1b[2J";
+
+// Back to the terminal's own default colours and attributes.
+inline constexpr std::string_view RESET_COLOURS = "\x1b[0m";
+
+}  // namespace tallowmere::escapes

@@ -1,0 +1,25 @@
+// Story passages: printed at once, or typed out a character at a time, and
+// the wait for Enter that follows most of them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tallowmere {
+
+// The wrap rule all three printing operations share: the first space at or
+// after each multiple of 100 characters of the text becomes a newline.
+std::string wrapText(std::string_view text);
+
+// A plain line: the text at once, not wrapped, then a newline.
+void printLine(std::string_view text);
+// The text at once, wrapped, then a newline.
+void printWrapped(std::string_view text);
+// The text typed out with `delayMs` after each character, then one space.
+void narrate(std::string_view text, int delayMs);
+// The text typed out, then a wait for Enter.
+void narrateAndWait(std::string_view text, int delayMs);
+// Reads and discards input up to the end of the line, or of the input.
+void flushLine();
+
+}  // namespace tallowmere

@@ -1,0 +1,71 @@
+// The title card, read from title.txt in the middle of the story.
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/paced_text.h"
+#include "story/story.h"
+
+namespace tallowmere {
+namespace {
+
+constexpr const char* TITLE_FILE = "title.txt";
+constexpr std::string_view NO_TITLE_FILE = "File could not be opened";
+constexpr int FIRST_PART_LINES = 18;
+constexpr int SECOND_PART_LINES = 6;
+constexpr int PART_PAUSE_MS = 1000;
+// A read takes at most 199 characters: a longer line comes in pieces.
+constexpr std::size_t LINE_SIZE = 200;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Reads up to and including the next newline, at most size - 1 characters.
+// When nothing can be read the buffer keeps its old text, so the card shows
+// the last line again for every read past the end of the file.
+void readCardLine(std::FILE* file, std::array<char, LINE_SIZE>* line) {
+  std::array<char, LINE_SIZE> fresh{};
+  std::size_t count = 0;
+  while (count + 1 < LINE_SIZE) {
+    const int c = std::getc(file);
+    if (c == EOF) {
+      break;
+    }
+    fresh[count++] = static_cast<char>(c);
+    if (c == '\n') {
+      break;
+    }
+  }
+  if (count > 0) {
+    *line = fresh;
+  }
+}
+
+void showPart(std::FILE* file, std::array<char, LINE_SIZE>* line, int lines) {
+  for (int i = 0; i < lines; ++i) {
+    readCardLine(file, line);
+    // Printed as text up to its first zero byte, as the file has it.
+    writeText(std::string_view(line->data()));
+  }
+  sleepMs(PART_PAUSE_MS);
+}
+
+}  // namespace
+
+void showTitleCard() {
+  std::array<char, LINE_SIZE> line{};
+  const File file(std::fopen(TITLE_FILE, "r"));
+  if (file) {
+    showPart(file.get(), &line, FIRST_PART_LINES);
+    showPart(file.get(), &line, SECOND_PART_LINES);
+  } else {
+    printLine(NO_TITLE_FILE);
+  }
+  flushLine();
+}
+
+}  // namespace tallowmere

@@ -1,0 +1,62 @@
+// The title screen: a fish swims back and forth under the banner until the
+// player presses a key and then Enter.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/paced_text.h"
+#include "story/story.h"
+
+namespace tallowmere {
+namespace {
+
+constexpr std::string_view BANNER = "TALLOWMERE\n";
+// The fish at position 1; each further position adds one space before every line.
+constexpr std::array<std::string_view, 4> FISH = {
+    "   _.-=-._     .-,\n",
+    " .'       \"-.,' / \n",
+    "(          _.  <\n",
+    " `=.____.=\"  `._\\\n",
+};
+constexpr std::string_view INSTRUCTIONS =
+    "\n"
+    "Press any key to start playing!\n"
+    "Type \"help me\" during the game if you need tips!\n";
+
+// One sweep of the fish: out to the right and back.
+constexpr std::array<int, 8> SWEEP = {1, 2, 3, 4, 5, 4, 3, 2};
+constexpr int FRAME_MS = 100;
+
+}  // namespace
+
+void drawTitleFrame(int position) {
+  std::string frame(BANNER);
+  const std::string indent(static_cast<std::size_t>(position > 1 ? position - 1 : 0), ' ');
+  for (const std::string_view line : FISH) {
+    frame += indent;
+    frame += line;
+  }
+  frame += INSTRUCTIONS;
+  writeText(frame);  // one write, so the frame never flickers half-drawn
+}
+
+void animateTitle() {
+  // The key test comes once a sweep, never between frames: a key pressed
+  // mid-sweep lets the sweep finish, and the wait for Enter is on a blank screen.
+  while (keyPressed() == 0) {
+    for (const int position : SWEEP) {
+      drawTitleFrame(position);
+      sleepMs(FRAME_MS);
+      clearScreen();
+    }
+  }
+  flushLine();
+}
+
+void showTitleScreen() {
+  animateTitle();
+  clearScreen();
+}
+
+}  // namespace tallowmere

@@ -1,0 +1,195 @@
+// The command reader: splitting, classification, its own answers, and what
+// it leaves in the input.
+#include "input/command_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "support/scripted_console.h"
+
+namespace tallowmere {
+namespace {
+
+using testing::ScriptedConsole;
+
+// What the noun holds before the command, to see whether it was left alone.
+constexpr const char* EARLIER_NOUN = "earlier";
+
+struct ReaderCase {
+  const char* name;
+  std::string input;
+  int verb;
+  std::string noun;
+  std::string transcript;  // everything after the first ">"
+  std::string leftOver;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadCommand : public ::testing::TestWithParam<ReaderCase> {
+ protected:
+  void SetUp() override { pooped = 0; }
+};
+
+TEST_P(ReadCommand, SplitsClassifiesAndAnswers) {
+  const ReaderCase& c = GetParam();
+  ScriptedConsole console(c.input);
+  const ConsoleScope scope(console);
+  std::array<char, NOUN_SIZE> noun{};
+  std::strcpy(noun.data(), EARLIER_NOUN);
+  int verb = VERB_NONE;
+  readCommand(noun.data(), &verb);
+  EXPECT_EQ(verb, c.verb);
+  EXPECT_EQ(std::string(noun.data()), c.noun);
+  EXPECT_EQ(console.transcript(), ">" + c.transcript);
+  EXPECT_EQ(console.unread(), c.leftOver);
+  EXPECT_FALSE(console.quitting());
+}
+
+const std::string HELP =
+    "Help:\n"
+    "Your best bet to solve a puzzle is to look at everything in the room.\n"
+    "Common commands: go to, use, look at...\n"
+    "Remember to include a noun with your verbs. Most actions won't work without one.\n"
+    "There are also many more that you will have to discover for yourself!\n";
+
+// The echo of a typed line in the transcript.
+std::string typed(const std::string& line) { return "{in:" + line + "\u21b5}\n"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadCommand,
+    ::testing::Values(
+        ReaderCase{"lookAtDresser", "look at dresser\n", VERB_LOOK, "dresser",
+                   typed("look at dresser") + "\n", ""},
+        ReaderCase{"caseIsKeptInTheNoun", "LOOK AT Dresser\n", VERB_LOOK, "Dresser",
+                   typed("LOOK AT Dresser") + "\n", ""},
+        ReaderCase{"lookTakesTheSecondWord", "look dresser\n", VERB_LOOK, "dresser",
+                   typed("look dresser") + "\n", ""},
+        ReaderCase{"restKeepsItsSpaces", "look at the old dresser\n", VERB_LOOK,
+                   "the old dresser", typed("look at the old dresser") + "\n", ""},
+        ReaderCase{"spacesBeforeSecondWordSkipped", "look   at dresser\n", VERB_LOOK, "dresser",
+                   typed("look   at dresser") + "\n", ""},
+        ReaderCase{"twoSpacesAfterAt", "look at  dresser\n", VERB_LOOK, " dresser",
+                   typed("look at  dresser") + "\n", ""},
+        ReaderCase{"trailingSpace", "look at dresser \n", VERB_LOOK, "dresser ",
+                   typed("look at dresser ") + "\n", ""},
+        ReaderCase{"lookAndASpace", "look \n", VERB_LOOK, "\n", typed("look ") + "\n", ""},
+        ReaderCase{"tabIsPartOfAWord", "look\tat dresser\n", VERB_HANDLED, EARLIER_NOUN,
+                   typed("look\tat dresser") + "Sorry, I've never look\tated before\n\n", ""},
+        ReaderCase{"goToHallway", "go to hallway\n", VERB_GO, "hallway",
+                   typed("go to hallway") + "\n", ""},
+        ReaderCase{"goWithoutToKeepsNoun", "go hallway\n", VERB_GO, EARLIER_NOUN,
+                   typed("go hallway") + "\n", ""},
+        ReaderCase{"goToAlone", "go to\n", VERB_GO, EARLIER_NOUN, typed("go to") + "\n", ""},
+        ReaderCase{"lookAtAlone", "look at\n", VERB_LOOK, EARLIER_NOUN, typed("look at") + "\n",
+                   ""},
+        ReaderCase{"turnOnLamp", "turn on lamp\n", VERB_USE, "lamp", typed("turn on lamp") + "\n",
+                   ""},
+        ReaderCase{"turnWithoutOn", "turn lamp\n", VERB_HANDLED, EARLIER_NOUN,
+                   typed("turn lamp") + "Sorry, I've never turned before\n\n", ""},
+        ReaderCase{"dadAsSecondWord", "hey dad?\n", VERB_SAY, EARLIER_NOUN,
+                   typed("hey dad?") + "\n", ""},
+        ReaderCase{"sayHello", "say hello\n", VERB_SAY, EARLIER_NOUN, typed("say hello") + "\n",
+                   ""},
+        ReaderCase{"goBeatsDad", "go dad?\n", VERB_GO, EARLIER_NOUN, typed("go dad?") + "\n", ""},
+        ReaderCase{"useBeatsDad", "use dad?\n", VERB_USE, "dad?", typed("use dad?") + "\n", ""},
+        ReaderCase{"lookDadIsSay", "look dad?\n", VERB_SAY, EARLIER_NOUN,
+                   typed("look dad?") + "\n", ""},
+        ReaderCase{"checkOutLamp", "check out lamp\n", VERB_LOOK, "lamp",
+                   typed("check out lamp") + "\n", ""},
+        ReaderCase{"checkLamp", "check lamp\n", VERB_LOOK, "lamp", typed("check lamp") + "\n",
+                   ""},
+        ReaderCase{"examine", "Examine tile\n", VERB_LOOK, "tile", typed("Examine tile") + "\n",
+                   ""},
+        ReaderCase{"pickUpGun", "pick up gun\n", VERB_TAKE, "gun", typed("pick up gun") + "\n",
+                   ""},
+        ReaderCase{"pickWithoutUp", "pick gun\n", VERB_HANDLED, EARLIER_NOUN,
+                   typed("pick gun") + "Sorry, I've never picked before\n\n", ""},
+        ReaderCase{"take", "get gun\n", VERB_TAKE, "gun", typed("get gun") + "\n", ""},
+        ReaderCase{"readBook", "read book\n", VERB_READ, "book", typed("read book") + "\n", ""},
+        ReaderCase{"readToDad", "read to dad\n", VERB_READ_TO, "dad", typed("read to dad") + "\n",
+                   ""},
+        ReaderCase{"pry", "plyify lock\n", VERB_PRY, "lock", typed("plyify lock") + "\n", ""},
+        ReaderCase{"throw", "toss gun\n", VERB_THROW, "gun", typed("toss gun") + "\n", ""},
+        ReaderCase{"shoot", "shoot tile\n", VERB_SHOOT, "tile", typed("shoot tile") + "\n", ""},
+        ReaderCase{"switch", "switch radio\n", VERB_SWITCH, "radio",
+                   typed("switch radio") + "\n", ""},
+        ReaderCase{"shift", "shift gears\n", VERB_SHIFT, "gears", typed("shift gears") + "\n", ""},
+        ReaderCase{"open", "open glovebox\n", VERB_OPEN, "glovebox",
+                   typed("open glovebox") + "\n", ""},
+        ReaderCase{"grab", "grab grabber\n", VERB_GRAB, "grabber", typed("grab grabber") + "\n",
+                   ""},
+        ReaderCase{"unbuckle", "UNBUCKLE dad\n", VERB_UNBUCKLE, "dad",
+                   typed("UNBUCKLE dad") + "\n", ""},
+        ReaderCase{"unknownEndingInE", "dance now\n", VERB_HANDLED, EARLIER_NOUN,
+                   typed("dance now") + "Sorry, I've never danced before\n\n", ""},
+        ReaderCase{"unknownOther", "jump now\n", VERB_HANDLED, EARLIER_NOUN,
+                   typed("jump now") + "Sorry, I've never jumped before\n\n", ""},
+        ReaderCase{"capitalEIsNotE", "DANCE now\n", VERB_HANDLED, EARLIER_NOUN,
+                   typed("DANCE now") + "Sorry, I've never DANCEed before\n\n", ""},
+        ReaderCase{"percentIsPlainText", "100% sure\n", VERB_HANDLED, EARLIER_NOUN,
+                   typed("100% sure") + "Sorry, I've never 100%ed before\n\n", ""},
+        ReaderCase{"helpMe", "help me\n", VERB_HANDLED, EARLIER_NOUN, typed("help me") + HELP + "\n",
+                   ""},
+        ReaderCase{"helpAndASpace", "help \n", VERB_HANDLED, EARLIER_NOUN,
+                   typed("help ") + HELP + "\n", ""},
+        ReaderCase{"oneWordPromptsAgain", "help\n\n   \nlook around\n", VERB_LOOK, "around",
+                   typed("help") + ">" + typed("") + ">" + typed("   ") + ">" +
+                       typed("look around") + "\n",
+                   ""},
+        // 28 characters are taken; the rest is the next line.
+        ReaderCase{"longLineIsCut", "look at the dresser over there\n", VERB_LOOK,
+                   "the dresser over the", "{in:look at the dresser over the}\n", "re\n"},
+        ReaderCase{"exactly28LeavesTheNewline", "look at the dresser in my ro\n", VERB_LOOK,
+                   "the dresser in my ro", "{in:look at the dresser in my ro}\n", "\n"},
+        ReaderCase{"oneLetterWordAnd26", "a abcdefghijklmnopqrstuvwxyz\n", VERB_HANDLED, EARLIER_NOUN,
+                   "{in:a abcdefghijklmnopqrstuvwxyz}Sorry, I've never aed before\n\n", "\n"},
+        ReaderCase{"useLongestNoun", "use abcdefghijklmnopqrstuvwx\n", VERB_USE,
+                   "abcdefghijklmnopqrstuvwx", "{in:use abcdefghijklmnopqrstuvwx}\n", "\n"},
+        ReaderCase{"lastLineWithoutNewline", "look around", VERB_LOOK, "around",
+                   "{in:look around}{eof}\n", ""}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(ReadCommandPoop, FirstTimeThenNoneLeft) {
+  pooped = 0;
+  ScriptedConsole console("poop\npoop now\npoop now\n");
+  const ConsoleScope scope(console);
+  std::array<char, NOUN_SIZE> noun{};
+  int verb = VERB_NONE;
+  readCommand(noun.data(), &verb);
+  EXPECT_EQ(verb, VERB_HANDLED);
+  readCommand(noun.data(), &verb);
+  EXPECT_EQ(console.transcript(),
+            ">{in:poop\u21b5}\n>{in:poop now\u21b5}\nYou grunt and a dribble runs down your "
+            "leg.\n\n>{in:poop now\u21b5}\nThere's none left.\n\n");
+  EXPECT_EQ(pooped, 1);
+}
+
+TEST(ReadCommandEndOfInput, EndsTheGameAfterANewline) {
+  ScriptedConsole console("help\n");
+  const ConsoleScope scope(console);
+  std::array<char, NOUN_SIZE> noun{};
+  int verb = VERB_NONE;
+  readCommand(noun.data(), &verb);
+  EXPECT_NE(verb, VERB_NONE);
+  EXPECT_TRUE(console.quitting());
+  EXPECT_EQ(console.transcript(), ">{in:help\u21b5}\n>{eof}\n");
+}
+
+TEST(WordsEqual, WholeWordsIgnoringCaseOfAToZOnly) {
+  EXPECT_EQ(wordsEqual("lamp", "LAMP"), 1);
+  EXPECT_EQ(wordsEqual("LaMp", "lAmP"), 1);
+  EXPECT_EQ(wordsEqual("", ""), 1);
+  EXPECT_EQ(wordsEqual("lam", "lamp"), 0);
+  EXPECT_EQ(wordsEqual("lamps", "lamp"), 0);
+  EXPECT_EQ(wordsEqual("lamp", ""), 0);
+  EXPECT_EQ(wordsEqual("dad?", "DAD?"), 1);
+  EXPECT_EQ(wordsEqual("[", "{"), 0);  // only letters fold
+  EXPECT_EQ(wordsEqual("\xc9t\xe9", "\xe9t\xe9"), 0);
+}
+
+}  // namespace
+}  // namespace tallowmere

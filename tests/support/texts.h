@@ -1,0 +1,33 @@
+// Building expected transcripts from the game's texts as they are written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/paced_text.h"
+
+namespace tallowmere::testing {
+
+// A text as printWrapped shows it.
+inline std::string wrapped(std::string_view text) { return wrapText(text) + "\n"; }
+
+// A text as narrate and narrateAndWait type it at `delayMs` a character.
+inline std::string typedOut(std::string_view text, int delayMs) {
+  return "{" + std::to_string(delayMs) + "|" + wrapText(text) + "}";
+}
+
+// The echo of a line the player typed, Enter included.
+inline std::string entered(std::string_view line) {
+  return "{in:" + std::string(line) + "\u21b5}\n";
+}
+
+// One command at the prompt: the prompt, the echo, the reader's empty line,
+// then the scene's answer.
+inline std::string command(std::string_view line, std::string_view answer = "") {
+  return ">" + entered(line) + "\n" + std::string(answer);
+}
+
+// The prompt that finds the input ended, and the game's last newline.
+inline const std::string INPUT_ENDS = ">{eof}\n";
+
+}  // namespace tallowmere::testing

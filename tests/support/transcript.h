@@ -1,0 +1,21 @@
+// Comparing transcripts so that a failure shows where they part.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace tallowmere::testing {
+
+// Success when equal; otherwise the first differing line with its neighbours.
+::testing::AssertionResult sameTranscript(std::string_view expected, std::string_view actual);
+
+// The text of a file under tests/transcripts, or of any path.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, std::string_view text);
+
+}  // namespace tallowmere::testing
+
+#define EXPECT_TRANSCRIPT(expected, actual) \
+  EXPECT_TRUE(::tallowmere::testing::sameTranscript((expected), (actual)))
