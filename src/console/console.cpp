@@ -12,7 +12,9 @@ constexpr std::size_t INPUT_CHUNK = 4096;
 
 ConsoleBackend* currentConsole = nullptr;
 
-ConsoleBackend& console() { return *currentConsole; }
+ConsoleBackend& console() {
+  return *currentConsole;
+}
 
 }  // namespace
 
@@ -81,17 +83,39 @@ ConsoleScope::ConsoleScope(ConsoleBackend& backend) : previous_(currentConsole) 
   currentConsole = &backend;
 }
 
-ConsoleScope::~ConsoleScope() { currentConsole = previous_; }
+ConsoleScope::~ConsoleScope() {
+  currentConsole = previous_;
+}
 
-void writeText(std::string_view text) { console().write(text); }
-void writePacedChar(char c, int delayMs) { console().writePaced(c, delayMs); }
-void clearScreen() { console().clear(); }
-void setConsoleColours() { console().setColours(); }
-int keyPressed() { return console().keyPressed() ? 1 : 0; }
-void sleepMs(int ms) { console().sleep(ms); }
-int readChar() { return console().readChar(); }
-std::size_t readLine(char* buffer, std::size_t size) { return console().readLine(buffer, size); }
-void quitGame() { console().quit(); }
-bool quittingGame() { return console().quitting(); }
+void writeText(std::string_view text) {
+  console().write(text);
+}
+void writePacedChar(char c, int delayMs) {
+  console().writePaced(c, delayMs);
+}
+void clearScreen() {
+  console().clear();
+}
+void setConsoleColours() {
+  console().setColours();
+}
+int keyPressed() {
+  return console().keyPressed() ? 1 : 0;
+}
+void sleepMs(int ms) {
+  console().sleep(ms);
+}
+int readChar() {
+  return console().readChar();
+}
+std::size_t readLine(char* buffer, std::size_t size) {
+  return console().readLine(buffer, size);
+}
+void quitGame() {
+  console().quit();
+}
+bool quittingGame() {
+  return console().quitting();
+}
 
 }  // namespace tallowmere

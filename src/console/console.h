@@ -63,9 +63,9 @@ class ConsoleBackend {
  private:
   bool fillBuffer();
 
-  std::string pending_;        // bytes read from the console, not yet taken
+  std::string pending_;  // bytes read from the console, not yet taken
   std::size_t pendingStart_ = 0;
-  bool ended_ = false;         // the input reported its end: it stays ended
+  bool ended_ = false;  // the input reported its end: it stays ended
   bool quitting_ = false;
 };
 

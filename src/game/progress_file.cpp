@@ -135,8 +135,8 @@ void saveLevel(int level) {
   if (fd < 0) {
     return;
   }
-  const bool written = fchmod(fd, saveFileMode()) == 0 &&
-                       writeAll(fd, std::to_string(level)) && fsync(fd) == 0;
+  const bool written =
+      fchmod(fd, saveFileMode()) == 0 && writeAll(fd, std::to_string(level)) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
   if (!written || !closed || std::rename(tempName.c_str(), SAVE_FILE) != 0) {
     unlink(tempName.c_str());

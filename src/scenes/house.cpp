@@ -32,8 +32,12 @@ void playHouse(Room start, InventoryList* inventory) {
   }
 }
 
-void bedroomScene(InventoryList* inventory) { playHouse(Room::BEDROOM, inventory); }
+void bedroomScene(InventoryList* inventory) {
+  playHouse(Room::BEDROOM, inventory);
+}
 
-void hallwayScene(InventoryList* inventory) { playHouse(Room::HALLWAY, inventory); }
+void hallwayScene(InventoryList* inventory) {
+  playHouse(Room::HALLWAY, inventory);
+}
 
 }  // namespace tallowmere

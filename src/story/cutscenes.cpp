@@ -101,8 +101,14 @@ void play(std::span<const CutsceneStep> script) {
 
 }  // namespace
 
-void introCutscene() { play(INTRO); }
-void fallCutscene() { play(FALL); }
-void crashCutscene() { play(CRASH); }
+void introCutscene() {
+  play(INTRO);
+}
+void fallCutscene() {
+  play(FALL);
+}
+void crashCutscene() {
+  play(CRASH);
+}
 
 }  // namespace tallowmere

@@ -35,7 +35,9 @@ struct WrapCase {
   std::string wrapped;
 };
 
-void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WrapCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WrapRule : public ::testing::TestWithParam<WrapCase> {};
 
@@ -53,8 +55,7 @@ const std::string THREE_HUNDREDS = textWithSpaces(310, {100, 150, 200, 299, 300}
 INSTANTIATE_TEST_SUITE_P(
     Examples, WrapRule,
     ::testing::Values(
-        WrapCase{"empty", "", ""},
-        WrapCase{"hundredCharactersNeverBreak", HUNDRED, HUNDRED},
+        WrapCase{"empty", "", ""}, WrapCase{"hundredCharactersNeverBreak", HUNDRED, HUNDRED},
         WrapCase{"spaceBeforeHundredStays", AT_95_AND_103, withNewlinesAt(AT_95_AND_103, {103})},
         WrapCase{"spaceAtHundredBreaks", SPACE_AT_100, withNewlinesAt(SPACE_AT_100, {100})},
         // No space between 100 and 200: one break at 230, the next from 300.

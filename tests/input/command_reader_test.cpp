@@ -27,7 +27,9 @@ struct ReaderCase {
   std::string leftOver;
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ReadCommand : public ::testing::TestWithParam<ReaderCase> {
  protected:
@@ -57,7 +59,9 @@ const std::string HELP =
     "There are also many more that you will have to discover for yourself!\n";
 
 // The echo of a typed line in the transcript.
-std::string typed(const std::string& line) { return "{in:" + line + "\u21b5}\n"; }
+std::string typed(const std::string& line) {
+  return "{in:" + line + "\u21b5}\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReadCommand,
@@ -68,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                    typed("LOOK AT Dresser") + "\n", ""},
         ReaderCase{"lookTakesTheSecondWord", "look dresser\n", VERB_LOOK, "dresser",
                    typed("look dresser") + "\n", ""},
-        ReaderCase{"restKeepsItsSpaces", "look at the old dresser\n", VERB_LOOK,
-                   "the old dresser", typed("look at the old dresser") + "\n", ""},
+        ReaderCase{"restKeepsItsSpaces", "look at the old dresser\n", VERB_LOOK, "the old dresser",
+                   typed("look at the old dresser") + "\n", ""},
         ReaderCase{"spacesBeforeSecondWordSkipped", "look   at dresser\n", VERB_LOOK, "dresser",
                    typed("look   at dresser") + "\n", ""},
         ReaderCase{"twoSpacesAfterAt", "look at  dresser\n", VERB_LOOK, " dresser",
@@ -96,16 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         ReaderCase{"goBeatsDad", "go dad?\n", VERB_GO, EARLIER_NOUN, typed("go dad?") + "\n", ""},
         ReaderCase{"useBeatsDad", "use dad?\n", VERB_USE, "dad?", typed("use dad?") + "\n", ""},
-        ReaderCase{"lookDadIsSay", "look dad?\n", VERB_SAY, EARLIER_NOUN,
-                   typed("look dad?") + "\n", ""},
+        ReaderCase{"lookDadIsSay", "look dad?\n", VERB_SAY, EARLIER_NOUN, typed("look dad?") + "\n",
+                   ""},
         ReaderCase{"checkOutLamp", "check out lamp\n", VERB_LOOK, "lamp",
                    typed("check out lamp") + "\n", ""},
-        ReaderCase{"checkLamp", "check lamp\n", VERB_LOOK, "lamp", typed("check lamp") + "\n",
-                   ""},
+        ReaderCase{"checkLamp", "check lamp\n", VERB_LOOK, "lamp", typed("check lamp") + "\n", ""},
         ReaderCase{"examine", "Examine tile\n", VERB_LOOK, "tile", typed("Examine tile") + "\n",
                    ""},
-        ReaderCase{"pickUpGun", "pick up gun\n", VERB_TAKE, "gun", typed("pick up gun") + "\n",
-                   ""},
+        ReaderCase{"pickUpGun", "pick up gun\n", VERB_TAKE, "gun", typed("pick up gun") + "\n", ""},
         ReaderCase{"pickWithoutUp", "pick gun\n", VERB_HANDLED, EARLIER_NOUN,
                    typed("pick gun") + "Sorry, I've never picked before\n\n", ""},
         ReaderCase{"take", "get gun\n", VERB_TAKE, "gun", typed("get gun") + "\n", ""},
@@ -115,15 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"pry", "plyify lock\n", VERB_PRY, "lock", typed("plyify lock") + "\n", ""},
         ReaderCase{"throw", "toss gun\n", VERB_THROW, "gun", typed("toss gun") + "\n", ""},
         ReaderCase{"shoot", "shoot tile\n", VERB_SHOOT, "tile", typed("shoot tile") + "\n", ""},
-        ReaderCase{"switch", "switch radio\n", VERB_SWITCH, "radio",
-                   typed("switch radio") + "\n", ""},
+        ReaderCase{"switch", "switch radio\n", VERB_SWITCH, "radio", typed("switch radio") + "\n",
+                   ""},
         ReaderCase{"shift", "shift gears\n", VERB_SHIFT, "gears", typed("shift gears") + "\n", ""},
-        ReaderCase{"open", "open glovebox\n", VERB_OPEN, "glovebox",
-                   typed("open glovebox") + "\n", ""},
+        ReaderCase{"open", "open glovebox\n", VERB_OPEN, "glovebox", typed("open glovebox") + "\n",
+                   ""},
         ReaderCase{"grab", "grab grabber\n", VERB_GRAB, "grabber", typed("grab grabber") + "\n",
                    ""},
-        ReaderCase{"unbuckle", "UNBUCKLE dad\n", VERB_UNBUCKLE, "dad",
-                   typed("UNBUCKLE dad") + "\n", ""},
+        ReaderCase{"unbuckle", "UNBUCKLE dad\n", VERB_UNBUCKLE, "dad", typed("UNBUCKLE dad") + "\n",
+                   ""},
         ReaderCase{"unknownEndingInE", "dance now\n", VERB_HANDLED, EARLIER_NOUN,
                    typed("dance now") + "Sorry, I've never danced before\n\n", ""},
         ReaderCase{"unknownOther", "jump now\n", VERB_HANDLED, EARLIER_NOUN,
@@ -132,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                    typed("DANCE now") + "Sorry, I've never DANCEed before\n\n", ""},
         ReaderCase{"percentIsPlainText", "100% sure\n", VERB_HANDLED, EARLIER_NOUN,
                    typed("100% sure") + "Sorry, I've never 100%ed before\n\n", ""},
-        ReaderCase{"helpMe", "help me\n", VERB_HANDLED, EARLIER_NOUN, typed("help me") + HELP + "\n",
-                   ""},
+        ReaderCase{"helpMe", "help me\n", VERB_HANDLED, EARLIER_NOUN,
+                   typed("help me") + HELP + "\n", ""},
         ReaderCase{"helpAndASpace", "help \n", VERB_HANDLED, EARLIER_NOUN,
                    typed("help ") + HELP + "\n", ""},
         ReaderCase{"oneWordPromptsAgain", "help\n\n   \nlook around\n", VERB_LOOK, "around",
@@ -145,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "the dresser over the", "{in:look at the dresser over the}\n", "re\n"},
         ReaderCase{"exactly28LeavesTheNewline", "look at the dresser in my ro\n", VERB_LOOK,
                    "the dresser in my ro", "{in:look at the dresser in my ro}\n", "\n"},
-        ReaderCase{"oneLetterWordAnd26", "a abcdefghijklmnopqrstuvwxyz\n", VERB_HANDLED, EARLIER_NOUN,
+        ReaderCase{"oneLetterWordAnd26", "a abcdefghijklmnopqrstuvwxyz\n", VERB_HANDLED,
+                   EARLIER_NOUN,
                    "{in:a abcdefghijklmnopqrstuvwxyz}Sorry, I've never aed before\n\n", "\n"},
         ReaderCase{"useLongestNoun", "use abcdefghijklmnopqrstuvwx\n", VERB_USE,
                    "abcdefghijklmnopqrstuvwx", "{in:use abcdefghijklmnopqrstuvwx}\n", "\n"},

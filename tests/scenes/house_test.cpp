@@ -125,9 +125,8 @@ TEST_F(House, EnteringTheBedroomShowsHeaderDescriptionAndPrompt) {
 
 TEST_F(House, BedroomLooks) {
   EXPECT_TRANSCRIPT(
-      BEDROOM + command("look around", wrapped(DESCRIPTION)) +
-          command("look at dresser", DRESSER) + command("look mattress", MATTRESS) +
-          command("look at LOCK", PADLOCK) +
+      BEDROOM + command("look around", wrapped(DESCRIPTION)) + command("look at dresser", DRESSER) +
+          command("look mattress", MATTRESS) + command("look at LOCK", PADLOCK) +
           // The noun is the two words "power strip", which no word of the room equals.
           command("look at power strip") + command("look power strip", POWER_STRIP) +
           command("examine cord", POWER_STRIP) + command("check powerstrip", POWER_STRIP) +
@@ -172,9 +171,9 @@ TEST_F(House, BedroomRefusalsAndSilences) {
   std::string input;
   // Verbs the room has no rule for, the lamp that only works in the
   // hallway, and reading or prying without the item.
-  for (const char* refused : {"use lamp", "take gun", "throw gun", "switch lamp", "shift gear",
-                              "open cooler", "grab pliers", "unbuckle belt", "read book",
-                              "read to dresser", "pry lock", "pry cord"}) {
+  for (const char* refused :
+       {"use lamp", "take gun", "throw gun", "switch lamp", "shift gear", "open cooler",
+        "grab pliers", "unbuckle belt", "read book", "read to dresser", "pry lock", "pry cord"}) {
     expected += command(refused, REFUSAL);
     input += std::string(refused) + "\n";
   }
@@ -206,10 +205,10 @@ TEST_F(House, GoHallwayWithoutToMovesOnlyWhenTheNounWasLeftByALook) {
 TEST_F(House, HallwayLooksAndRefusals) {
   give("book");
   EXPECT_TRANSCRIPT(
-      HALLWAY + command("look around", wrapped(HALLWAY_DESCRIPTION)) +
-          command("look loose", TILE) + command("look at tile", TILE) +
-          command("look at room", ROOM) + command("look at bedroom", ROOM) +
-          command("look window") + command("look at inventory", "You are holding:\nbook\ngun\n") +
+      HALLWAY + command("look around", wrapped(HALLWAY_DESCRIPTION)) + command("look loose", TILE) +
+          command("look at tile", TILE) + command("look at room", ROOM) +
+          command("look at bedroom", ROOM) + command("look window") +
+          command("look at inventory", "You are holding:\nbook\ngun\n") +
           command("say dad", REFUSAL) + command("read book", REFUSAL) +
           command("pry tile", REFUSAL) + command("use gun") +
           // The noun still holds "inventory" from the last look.
@@ -228,8 +227,7 @@ TEST_F(House, GoRoomWithoutToMovesAfterALookAtTheRoom) {
 
 TEST_F(House, ShootingTheTileGivesABookEveryTime) {
   EXPECT_TRANSCRIPT(HALLWAY + command("shoot tile", TILE_SHOT) + command("SHOOT TILE", TILE_SHOT) +
-                        command("shoot loose") + command("shoot self") +
-                        command("shoot the tile") +
+                        command("shoot loose") + command("shoot self") + command("shoot the tile") +
                         command("look inventory", "You are holding:\nbook\nbook\ngun\n") +
                         INPUT_ENDS,
                     playHallway("shoot tile\nSHOOT TILE\nshoot loose\nshoot self\n"
@@ -238,9 +236,9 @@ TEST_F(House, ShootingTheTileGivesABookEveryTime) {
 
 TEST_F(House, ShootingTheTileNeedsTheGunAndTheLampNeedsTheLamp) {
   inventory.head->status = 1;  // the gun, not held
-  EXPECT_TRANSCRIPT(HALLWAY + command("shoot tile", REFUSAL) + command("use lamp", REFUSAL) +
-                        INPUT_ENDS,
-                    playHallway("shoot tile\nuse lamp\n"));
+  EXPECT_TRANSCRIPT(
+      HALLWAY + command("shoot tile", REFUSAL) + command("use lamp", REFUSAL) + INPUT_ENDS,
+      playHallway("shoot tile\nuse lamp\n"));
 }
 
 TEST_F(House, TheBookCoverIsReadOnceAcrossRoomMoves) {
@@ -255,9 +253,9 @@ TEST_F(House, TheBookCoverIsReadOnceAcrossRoomMoves) {
 TEST_F(House, ReadingToTheDresserAndPryingAddAnItemEachTime) {
   give("book");
   EXPECT_TRANSCRIPT(
-      BEDROOM + command("read to dresser", INCANTATION) +
-          command("read to DRESSER", INCANTATION) + command("pry power", ELECTROCUTION) +
-          command("ply padlock", PADLOCK_OFF) + command("plyify cooler", PADLOCK_OFF) +
+      BEDROOM + command("read to dresser", INCANTATION) + command("read to DRESSER", INCANTATION) +
+          command("pry power", ELECTROCUTION) + command("ply padlock", PADLOCK_OFF) +
+          command("plyify cooler", PADLOCK_OFF) +
           command("look inventory",
                   "You are holding:\nlamp\nlamp\npowerstrip\npliers\npliers\nbook\ngun\n") +
           INPUT_ENDS,
@@ -267,10 +265,9 @@ TEST_F(House, ReadingToTheDresserAndPryingAddAnItemEachTime) {
 
 TEST_F(House, TheLampEndsTheLevelSilentlyFromDeepInside) {
   give("lamp");
-  EXPECT_TRANSCRIPT(BEDROOM + command("go to hallway") + HALLWAY + command("go to room") +
-                        BEDROOM + command("go to hallway") + HALLWAY + command("go to bedroom") +
-                        BEDROOM + command("go to hallway") + HALLWAY +
-                        command("turn on lamp") + "{clear}",
+  EXPECT_TRANSCRIPT(BEDROOM + command("go to hallway") + HALLWAY + command("go to room") + BEDROOM +
+                        command("go to hallway") + HALLWAY + command("go to bedroom") + BEDROOM +
+                        command("go to hallway") + HALLWAY + command("turn on lamp") + "{clear}",
                     playBedroom("go to hallway\ngo to room\ngo to hallway\ngo to bedroom\n"
                                 "go to hallway\nturn on lamp\nlook around\n"));
   EXPECT_FALSE(quit);
@@ -286,8 +283,7 @@ TEST_F(House, TheLampOnlyWorksInTheHallway) {
 TEST_F(House, WinningPath) {
   EXPECT_TRANSCRIPT(BEDROOM + command("go to hallway") + HALLWAY +
                         command("shoot tile", TILE_SHOT) + command("go to room") + BEDROOM +
-                        command("read book", BOOK_COVER) +
-                        command("read to dresser", INCANTATION) +
+                        command("read book", BOOK_COVER) + command("read to dresser", INCANTATION) +
                         command("pry lock", PADLOCK_OFF) + command("go to hallway") + HALLWAY +
                         command("use lamp") + "{clear}",
                     playBedroom("go to hallway\nshoot tile\ngo to room\nread book\n"

@@ -48,9 +48,13 @@ void ScriptedConsole::writePaced(char c, int delayMs) {
   ++writes_;
 }
 
-void ScriptedConsole::clear() { mark("{clear}"); }
+void ScriptedConsole::clear() {
+  mark("{clear}");
+}
 
-void ScriptedConsole::setColours() { mark("{colours}"); }
+void ScriptedConsole::setColours() {
+  mark("{colours}");
+}
 
 void ScriptedConsole::sleep(int ms) {
   mark("{sleep " + std::to_string(ms) + "}");
@@ -100,8 +104,12 @@ void ScriptedConsole::onConsumed(std::string_view text) {
   }
 }
 
-void ScriptedConsole::onEndOfInput() { mark("{eof}"); }
+void ScriptedConsole::onEndOfInput() {
+  mark("{eof}");
+}
 
-void ScriptedConsole::onKeyTest(bool pressed) { mark(pressed ? "{key? yes}" : "{key? no}"); }
+void ScriptedConsole::onKeyTest(bool pressed) {
+  mark(pressed ? "{key? yes}" : "{key? no}");
+}
 
 }  // namespace tallowmere::testing

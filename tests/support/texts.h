@@ -9,7 +9,9 @@
 namespace tallowmere::testing {
 
 // A text as printWrapped shows it.
-inline std::string wrapped(std::string_view text) { return wrapText(text) + "\n"; }
+inline std::string wrapped(std::string_view text) {
+  return wrapText(text) + "\n";
+}
 
 // A text as narrate and narrateAndWait type it at `delayMs` a character.
 inline std::string typedOut(std::string_view text, int delayMs) {
