@@ -58,13 +58,13 @@ void showPart(std::FILE* file, std::array<char, LINE_SIZE>* line, int lines) {
 
 void showTitleCard() {
   std::array<char, LINE_SIZE> line{};
-  const File file(std::fopen(TITLE_FILE, "r"));
-  if (file) {
+  if (const File file(std::fopen(TITLE_FILE, "r")); file) {
     showPart(file.get(), &line, FIRST_PART_LINES);
     showPart(file.get(), &line, SECOND_PART_LINES);
   } else {
     printLine(NO_TITLE_FILE);
   }
+  // The file is closed by now; the card stays on screen until Enter.
   flushLine();
 }
 
