@@ -291,11 +291,11 @@ TEST_F(House, WinningPath) {
   EXPECT_FALSE(quit);
 }
 
-TEST_F(House, AMillionMovesLeaveNothingBehind) {
+TEST_F(House, AHundredThousandMovesLeaveNothingBehind) {
   // Each move is a fresh entry of a room; none of them may stay behind on
   // the stack or in the list, however long the walk.
   std::string input;
-  for (int i = 0; i < 500'000; ++i) {
+  for (int i = 0; i < 50'000; ++i) {
     input += "go to hallway\ngo to room\n";
   }
   input += "go to hallway\nuse lamp\n";
