@@ -1,0 +1,57 @@
+// Feeds the fuzzer's bytes to the command reader, one command after another,
+// until the input is over.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "input/command_reader.h"
+#include "support/scripted_console.h"
+
+namespace {
+
+// The longest object text a command can carry: a second word behind a
+// one-letter first word and one space, in a read of 28 characters.
+constexpr std::size_t LONGEST_NOUN = 26;
+
+[[noreturn]] void fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "command reader fuzzer: %s: %s\n", what, detail.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  tallowmere::pooped = 0;
+  tallowmere::testing::ScriptedConsole console{std::string(bytes)};
+  const tallowmere::ConsoleScope scope(console);
+
+  // Exactly as large as a scene's noun buffer, on the heap, so that the
+  // address sanitizer sees any byte written past it.
+  const auto noun = std::make_unique<char[]>(tallowmere::NOUN_SIZE);
+  while (!tallowmere::quittingGame()) {
+    const std::size_t unreadBefore = console.unread().size();
+    int verb = tallowmere::VERB_NONE;
+    tallowmere::readCommand(noun.get(), &verb);
+    if (verb < tallowmere::VERB_USE || verb > tallowmere::VERB_UNBUCKLE) {
+      fail("verb code out of range", std::to_string(verb));
+    }
+    const std::size_t nounLength = strnlen(noun.get(), tallowmere::NOUN_SIZE);
+    if (nounLength > LONGEST_NOUN) {
+      fail("noun too long", std::string(noun.get(), nounLength));
+    }
+    // Every command takes at least one byte of input, or ends the game.
+    if (!tallowmere::quittingGame() && console.unread().size() >= unreadBefore) {
+      fail("a command read nothing", std::string(console.unread()));
+    }
+  }
+  if (!console.unread().empty()) {
+    fail("quit with input left", std::string(console.unread()));
+  }
+  return 0;
+}
