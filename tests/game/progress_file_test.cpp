@@ -1,0 +1,202 @@
+// The progress file: what each content of savefile.txt and each answer at
+// the resume question give, and saves that never lose the old checkpoint.
+#include "game/progress_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "console/console.h"
+#include "game/scratch_folder.h"
+#include "support/scripted_console.h"
+#include "support/transcript.h"
+
+namespace tallowmere {
+namespace {
+
+using testing::readFile;
+using testing::ScriptedConsole;
+using testing::writeFile;
+
+const std::string QUESTION = "Would you like to load your progress? (Type Y or N)\n";
+const std::string LOADED = "Loaded successfully\n";
+
+// One pass of the question: it is asked, one character is taken, and the
+// screen is cleared after it.
+std::string pass(char answer) {
+  return QUESTION +
+         (answer == '\n' ? std::string("{in:\u21b5}\n") : "{in:" + std::string(1, answer) + "}") +
+         "{clear}";
+}
+
+std::string passes(const std::string& answers) {
+  std::string shown;
+  for (const char answer : answers) {
+    shown += pass(answer);
+  }
+  return shown;
+}
+
+struct ResumeCase {
+  const char* name;
+  std::optional<std::string> file;  // none: there is no savefile.txt
+  std::string input;
+  int level;
+  std::string shown;
+  std::string unread;
+  bool quit;
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Resume : public testing::InScratchFolder, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(Resume, GivesTheCheckpointAfterAskingWhenItIsNotZero) {
+  const ResumeCase& row = GetParam();
+  if (row.file) {
+    writeFile("savefile.txt", *row.file);
+  }
+  const std::set<std::string> before = folderContents();
+  ScriptedConsole console(row.input);
+  const ConsoleScope scope(console);
+  EXPECT_EQ(loadLevel(), row.level);
+  EXPECT_TRANSCRIPT(row.shown, console.transcript());
+  EXPECT_EQ(console.unread(), row.unread);
+  EXPECT_EQ(console.quitting(), row.quit);
+  // Reading never changes the file.
+  EXPECT_EQ(folderContents(), before);
+  if (row.file) {
+    EXPECT_EQ(readFile("savefile.txt"), *row.file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileAndAnswer, Resume,
+    ::testing::Values(
+        // No number to resume from: nothing is asked and nothing is read.
+        ResumeCase{"zero", "0", "y\n", 0, "", "y\n", false},
+        ResumeCase{"missingFile", std::nullopt, "y\n", 0, "", "y\n", false},
+        ResumeCase{"emptyFile", "", "y\n", 0, "", "y\n", false},
+        ResumeCase{"letters", "abc", "y\n", 0, "", "y\n", false},
+        ResumeCase{"signAlone", "-", "y\n", 0, "", "y\n", false},
+        // One character decides; the rest of its line stays in the input.
+        ResumeCase{"oneWithY", "1", "y\n", 1, pass('y') + LOADED, "\n", false},
+        ResumeCase{"twoWithCapitalY", "2", "Y\n", 2, pass('Y') + LOADED, "\n", false},
+        ResumeCase{"threeWithCapitalN", "3", "N\n", 0, pass('N'), "\n", false},
+        ResumeCase{"sevenWithYes", "7", "yes\n", 7, pass('y') + LOADED, "es\n", false},
+        ResumeCase{"minusOneWithSpaceThenN", "-1", " n\n", 0, passes(" n"), "\n", false},
+        ResumeCase{"twoAmongWhiteSpaceWithNThenY", "  2\n", "ny\n", 0, pass('n'), "y\n", false},
+        ResumeCase{"threeThenLettersAfterAWrongLine", "3abc", "abc\ny\n", 3,
+                   passes("abc\ny") + LOADED, "\n", false},
+        ResumeCase{"plusSign", "+2", "y\n", 2, pass('y') + LOADED, "\n", false},
+        // Numbers beyond an int stop at its ends: checkpoints the game does not know.
+        ResumeCase{"huge", "99999999999999999999", "y\n", INT_MAX, pass('y') + LOADED, "\n", false},
+        ResumeCase{"hugeNegative", "-99999999999999999999", "Y\n", INT_MIN, pass('Y') + LOADED,
+                   "\n", false},
+        ResumeCase{"justPastTheLargestInt", "2147483648", "y\n", INT_MAX, pass('y') + LOADED, "\n",
+                   false},
+        ResumeCase{"smallestInt", "-2147483648", "y\n", INT_MIN, pass('y') + LOADED, "\n", false},
+        // Without an answer the game ends, and nothing more is printed.
+        ResumeCase{"endOfInput", "2", "", 0, QUESTION + "{eof}", "", true},
+        ResumeCase{"endOfInputAfterWrongAnswers", "1", "x\n", 0, passes("x\n") + QUESTION + "{eof}",
+                   "", true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+class ProgressFile : public testing::InScratchFolder {
+ protected:
+  // Saves on a scripted console, which must show nothing of it.
+  void save(int level) {
+    ScriptedConsole console("");
+    const ConsoleScope scope(console);
+    saveLevel(level);
+    EXPECT_EQ(console.transcript(), "");
+  }
+
+  const std::set<std::string> onlyTheSaveFile = {"savefile.txt"};
+};
+
+TEST_F(ProgressFile, ADirectoryNamedSavefileGivesZeroWithoutAQuestion) {
+  std::filesystem::create_directory("savefile.txt");
+  ScriptedConsole console("y\n");
+  const ConsoleScope scope(console);
+  EXPECT_EQ(loadLevel(), 0);
+  EXPECT_EQ(console.transcript(), "");
+}
+
+TEST_F(ProgressFile, SavesExactlyTheDigits) {
+  for (const auto& [level, text] :
+       {std::pair{0, "0"}, std::pair{1, "1"}, std::pair{2, "2"}, std::pair{3, "3"},
+        std::pair{-1, "-1"}, std::pair{INT_MIN, "-2147483648"}}) {
+    SCOPED_TRACE(level);
+    save(level);
+    EXPECT_EQ(readFile("savefile.txt"), text);
+    EXPECT_EQ(folderContents(), onlyTheSaveFile);
+  }
+}
+
+TEST_F(ProgressFile, ASaveReplacesALongerFileWhole) {
+  writeFile("savefile.txt", "12345\nand more\n");
+  save(2);
+  EXPECT_EQ(readFile("savefile.txt"), "2");
+  EXPECT_EQ(folderContents(), onlyTheSaveFile);
+}
+
+TEST_F(ProgressFile, ASaveKeepsThePermissionsOfTheFileItReplaces) {
+  writeFile("savefile.txt", "1");
+  std::filesystem::permissions(
+      "savefile.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  save(3);
+  EXPECT_EQ(std::filesystem::status("savefile.txt").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(ProgressFile, ASaveReplacesASymbolicLinkInsteadOfWritingThroughIt) {
+  writeFile("elsewhere.txt", "2");
+  std::filesystem::create_symlink("elsewhere.txt", "savefile.txt");
+  save(3);
+  EXPECT_FALSE(std::filesystem::is_symlink("savefile.txt"));
+  EXPECT_EQ(readFile("savefile.txt"), "3");
+  EXPECT_EQ(readFile("elsewhere.txt"), "2");
+  EXPECT_EQ(folderContents(), (std::set<std::string>{"elsewhere.txt", "savefile.txt"}));
+}
+
+TEST_F(ProgressFile, ASaveOverADirectoryLeavesItAndNothingElse) {
+  std::filesystem::create_directory("savefile.txt");
+  writeFile("savefile.txt/inside", "kept");
+  save(1);
+  EXPECT_TRUE(std::filesystem::is_directory("savefile.txt"));
+  EXPECT_EQ(readFile("savefile.txt/inside"), "kept");
+  EXPECT_EQ(folderContents(), onlyTheSaveFile);
+}
+
+TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "running as root: folder permissions do not stop writes";
+  }
+  writeFile("savefile.txt", "2");
+  std::filesystem::permissions(
+      folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  save(3);
+  EXPECT_EQ(readFile("savefile.txt"), "2");
+  EXPECT_EQ(folderContents(), onlyTheSaveFile);
+}
+
+TEST_F(ProgressFile, WhatIsSavedIsWhatIsOfferedNextTime) {
+  save(3);
+  ScriptedConsole console("y\n");
+  const ConsoleScope scope(console);
+  EXPECT_EQ(loadLevel(), 3);
+}
+
+}  // namespace
+}  // namespace tallowmere
