@@ -1,0 +1,147 @@
+// The title screen: the fish's sweep, the key test between sweeps, and the
+// wait for Enter.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "story/story.h"
+#include "support/scripted_console.h"
+#include "support/texts.h"
+#include "support/transcript.h"
+
+namespace tallowmere {
+namespace {
+
+using testing::entered;
+using testing::ScriptedConsole;
+
+// The fish at position 1.
+constexpr std::array<const char*, 4> FISH = {
+    "   _.-=-._     .-,\n",
+    " .'       \"-.,' / \n",
+    "(          _.  <\n",
+    " `=.____.=\"  `._\\\n",
+};
+
+std::string frame(int position) {
+  std::string text = "TALLOWMERE\n";
+  for (const char* line : FISH) {
+    text += std::string(static_cast<std::size_t>(position - 1), ' ') + line;
+  }
+  return text +
+         "\n"
+         "Press any key to start playing!\n"
+         "Type \"help me\" during the game if you need tips!\n";
+}
+
+// Each frame stays 100 ms and is then cleared away.
+std::string shown(int position) {
+  return frame(position) + "{sleep 100}{clear}";
+}
+
+// A key test that finds nothing, and a sweep out to the right and back.
+std::string sweep() {
+  std::string text = "{key? no}";
+  for (const int position : {1, 2, 3, 4, 5, 4, 3, 2}) {
+    text += shown(position);
+  }
+  return text;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    lines.push_back(line + "\n");
+  }
+  return lines;
+}
+
+std::string drawn(int position) {
+  return testing::play("", [position] { drawTitleFrame(position); });
+}
+
+TEST(TitleFrame, FishAtPositionOneHasItsExactLines) {
+  const std::vector<std::string> lines = linesOf(drawn(1));
+  ASSERT_EQ(lines.size(), 8U);
+  EXPECT_EQ(lines[0], "TALLOWMERE\n");
+  EXPECT_EQ(lines[1].size(), 19U);
+  EXPECT_EQ(lines[2].size(), 19U);
+  EXPECT_EQ(lines[3].size(), 17U);
+  EXPECT_EQ(lines[4].size(), 18U);
+  EXPECT_EQ(lines[5], "\n");
+  EXPECT_TRANSCRIPT(frame(1), drawn(1));
+}
+
+TEST(TitleFrame, EachPositionMovesEveryFishLineOneSpaceFurther) {
+  for (int position = 1; position <= 5; ++position) {
+    SCOPED_TRACE(position);
+    EXPECT_TRANSCRIPT(frame(position), drawn(position));
+  }
+  const std::vector<std::string> farRight = linesOf(drawn(5));
+  EXPECT_EQ(farRight[1].find_first_not_of(' '), 7U);
+  EXPECT_EQ(farRight[3].find_first_not_of(' '), 4U);
+  // The banner and the instructions never move.
+  EXPECT_EQ(farRight[0], "TALLOWMERE\n");
+  EXPECT_EQ(farRight[6], "Press any key to start playing!\n");
+}
+
+struct Played {
+  std::string transcript;
+  long elapsedMs;
+  std::string unread;
+  bool quit;
+};
+
+Played showTitle(const std::string& input, long keyArrivesAfterMs) {
+  ScriptedConsole console(input, keyArrivesAfterMs);
+  const ConsoleScope scope(console);
+  showTitleScreen();
+  return {console.transcript(), console.elapsedMs(), std::string(console.unread()),
+          console.quitting()};
+}
+
+TEST(TitleScreen, AKeyAlreadyWaitingMeansNoFrameAtAll) {
+  const Played played = showTitle("abc def\nlater\n", 0);
+  EXPECT_TRANSCRIPT("{key? yes}" + entered("abc def") + "{clear}", played.transcript);
+  EXPECT_EQ(played.elapsedMs, 0);
+  EXPECT_EQ(played.unread, "later\n");
+}
+
+TEST(TitleScreen, AKeyDuringTheFarRightFrameLetsTheSweepFinishFirst) {
+  // Position 5 is drawn at 400 ms and stays until 500 ms.
+  const Played played = showTitle("k\n", 450);
+  EXPECT_TRANSCRIPT(sweep() + "{key? yes}" + entered("k") + "{clear}", played.transcript);
+  EXPECT_EQ(played.elapsedMs, 800);
+}
+
+TEST(TitleScreen, WithoutAKeyTheFishKeepsSwimming) {
+  const Played played = showTitle("\n", 1700);
+  EXPECT_TRANSCRIPT(sweep() + sweep() + sweep() + "{key? yes}" + entered("") + "{clear}",
+                    played.transcript);
+  EXPECT_EQ(played.elapsedMs, 2400);
+}
+
+TEST(TitleScreen, AKeyArrivingJustAsASweepEndsIsSeenAtOnce) {
+  const Played played = showTitle("\n", 800);
+  EXPECT_TRANSCRIPT(sweep() + "{key? yes}" + entered("") + "{clear}", played.transcript);
+}
+
+TEST(TitleScreen, TheEndOfInputDuringTheWaitEndsTheTitle) {
+  const Played cutShort = showTitle("k", 450);
+  EXPECT_TRANSCRIPT(sweep() + "{key? yes}{in:k}{eof}{clear}", cutShort.transcript);
+  EXPECT_FALSE(cutShort.quit);
+
+  // With no input at all, its end counts as a key at once.
+  const Played nothing = showTitle("", 450);
+  EXPECT_TRANSCRIPT("{key? yes}{eof}{clear}", nothing.transcript);
+  EXPECT_FALSE(nothing.quit);
+}
+
+}  // namespace
+}  // namespace tallowmere
