@@ -1,0 +1,133 @@
+// The title card read from title.txt: two parts with their pauses, short,
+// long and odd files, and the missing file.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "game/scratch_folder.h"
+#include "story/story.h"
+#include "support/scripted_console.h"
+#include "support/texts.h"
+#include "support/transcript.h"
+
+namespace tallowmere {
+namespace {
+
+using testing::entered;
+using testing::ScriptedConsole;
+using testing::writeFile;
+
+const std::string PAUSE = "{sleep 1000}";
+
+// Lines "line 1\n" to "line <last>\n".
+std::string lines(int first, int last) {
+  std::string text;
+  for (int i = first; i <= last; ++i) {
+    text += "line " + std::to_string(i) + "\n";
+  }
+  return text;
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += text;
+  }
+  return all;
+}
+
+// A line of `length` characters that are not all alike, without its newline.
+std::string longLine(std::size_t length) {
+  std::string line;
+  for (std::size_t i = 0; i < length; ++i) {
+    line += static_cast<char>('a' + i % 26);
+  }
+  return line;
+}
+
+struct CardCase {
+  const char* name;
+  std::optional<std::string> file;  // none: there is no title.txt
+  std::string shown;                // what appears before the wait for Enter
+};
+
+void PrintTo(const CardCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TitleCard : public testing::InScratchFolder,
+                  public ::testing::WithParamInterface<CardCase> {};
+
+TEST_P(TitleCard, ShowsTheFileInTwoPartsThenWaitsForEnter) {
+  if (GetParam().file) {
+    writeFile("title.txt", *GetParam().file);
+  }
+  ScriptedConsole console("I pressed Enter\nnext\n");
+  const ConsoleScope scope(console);
+  showTitleCard();
+  EXPECT_TRANSCRIPT(GetParam().shown + entered("I pressed Enter"), console.transcript());
+  EXPECT_EQ(console.unread(), "next\n");
+}
+
+const std::string NUL_LINE = std::string("ab\0cd\n", 6);
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TitleCard,
+    ::testing::Values(
+        CardCase{"exactly24Lines", lines(1, 24), lines(1, 18) + PAUSE + lines(19, 24) + PAUSE},
+        CardCase{"linesAfterThe24thAreNeverShown", lines(1, 30),
+                 lines(1, 18) + PAUSE + lines(19, 24) + PAUSE},
+        // Every read past the end prints the last line again.
+        CardCase{"twentyLines", lines(1, 20),
+                 lines(1, 18) + PAUSE + lines(19, 20) + repeated("line 20\n", 4) + PAUSE},
+        CardCase{"twentyLinesTheLastWithoutItsNewline", lines(1, 19) + "line 20",
+                 lines(1, 18) + PAUSE + lines(19, 19) + repeated("line 20", 5) + PAUSE},
+        CardCase{"emptyFile", "", PAUSE + PAUSE},
+        CardCase{"missingFile", std::nullopt, "File could not be opened\n"},
+        // 450 characters are read as 199, 199, and 52 with the newline: three
+        // of the 24 reads, so the card ends three lines early.
+        CardCase{"longLineInPieces", longLine(450) + "\n" + lines(2, 30),
+                 longLine(450) + "\n" + lines(2, 16) + PAUSE + lines(17, 22) + PAUSE},
+        CardCase{"lineOf198TakesOneRead", longLine(198) + "\n" + lines(2, 24),
+                 longLine(198) + "\n" + lines(2, 18) + PAUSE + lines(19, 24) + PAUSE},
+        CardCase{"lineOf199LeavesItsNewlineForTheNextRead", longLine(199) + "\n" + lines(2, 24),
+                 longLine(199) + "\n" + lines(2, 17) + PAUSE + lines(18, 23) + PAUSE},
+        // A line is printed as text, so it ends at its first zero byte, also
+        // when it is printed again past the end of the file.
+        CardCase{"zeroBytesCutALine", NUL_LINE + lines(2, 24),
+                 "ab" + lines(2, 18) + PAUSE + lines(19, 24) + PAUSE},
+        CardCase{"zeroByteInTheLastLine", "first\n" + NUL_LINE,
+                 "first\n" + repeated("ab", 17) + PAUSE + repeated("ab", 6) + PAUSE},
+        CardCase{"zeroByteFirst", std::string("\0hidden\n", 8) + lines(2, 24),
+                 lines(2, 18) + PAUSE + lines(19, 24) + PAUSE}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+class TitleCardPauses : public testing::InScratchFolder {};
+
+TEST_F(TitleCardPauses, OnlyACardThatWasReadPauses) {
+  {
+    ScriptedConsole console("\n");
+    const ConsoleScope scope(console);
+    showTitleCard();
+    EXPECT_EQ(console.elapsedMs(), 0);
+  }
+  writeFile("title.txt", lines(1, 24));
+  ScriptedConsole console("\n");
+  const ConsoleScope scope(console);
+  showTitleCard();
+  EXPECT_EQ(console.elapsedMs(), 2000);
+}
+
+TEST_F(TitleCardPauses, TheEndOfInputEndsTheWait) {
+  writeFile("title.txt", lines(1, 24));
+  ScriptedConsole console("");
+  const ConsoleScope scope(console);
+  showTitleCard();
+  EXPECT_TRANSCRIPT(lines(1, 18) + PAUSE + lines(19, 24) + PAUSE + "{eof}", console.transcript());
+  EXPECT_FALSE(console.quitting());
+}
+
+}  // namespace
+}  // namespace tallowmere
