@@ -1,0 +1,233 @@
+// The game as a whole: the title, the resume question, the fixed chain of
+// cutscenes and levels, and the checkpoint written after each stage.
+#include "game/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "console/console.h"
+#include "game/scratch_folder.h"
+#include "story/story_texts.h"
+#include "support/scripted_console.h"
+#include "support/texts.h"
+#include "support/transcript.h"
+
+namespace tallowmere {
+namespace {
+
+using testing::command;
+using testing::crashShown;
+using testing::entered;
+using testing::fallShown;
+using testing::INPUT_ENDS;
+using testing::introShown;
+using testing::readFile;
+using testing::sameWaits;
+using testing::ScriptedConsole;
+using testing::typedOut;
+using testing::wrapped;
+using testing::writeFile;
+
+const std::string ENTER = entered("");
+const std::string END = "{eof}";
+
+// The colours, then the title screen with Enter already typed: no frame is drawn.
+const std::string TITLE = "{colours}{key? yes}" + ENTER + "{clear}";
+const std::string QUESTION = "Would you like to load your progress? (Type Y or N)\n";
+const std::string LOADED = "Loaded successfully\n";
+
+std::string answered(char answer) {
+  return QUESTION + "{in:" + std::string(1, answer) + "}{clear}";
+}
+
+const std::string BEDROOM =
+    "Your Room\n" +
+    wrapped(
+        "You find yourself in your room. Your dusty mattress is in the corner, underneath a "
+        "sparking power strip. Next to your mattress is your bedside table, which is actually "
+        "just a cooler with a padlock on it. The only other item in the room is a crooked "
+        "dresser, its left two legs broken through the floor. The door to your room opens "
+        "into a dark hallway. You can hear dad stomping downstairs.");
+const std::string CAR =
+    "Car\n" + wrapped(
+                  "You have a hard time moving your limbs because of all of the injuries and "
+                  "broken bones you have sustained. You can see the glovebox, the window "
+                  "crank, the airbag switch, the radio dial glowing against the darkness, the "
+                  "airbag switch and the gear shifter.");
+// The lake up to its first prompt, every wait having found the input over.
+const std::string LAKE_AT_THE_END_OF_INPUT =
+    "Lake\n" +
+    typedOut(
+        "You can hear a squelching noise behind you. Dad isn't dead. It was foolish to "
+        "believe otherwise.",
+        60) +
+    END +
+    typedOut(
+        "\"YOU BETTER FISH, BOY\", Dad bellows. You hear a clicking noise, as if he were "
+        "fumbling with the trigger of a pistol.",
+        60) +
+    END +
+    typedOut(
+        "You can only turn your head a few degrees. Enough to see a fishing pole. You throw "
+        "up in your mouth and swallow some mud. It takes a few tries, but you grab the pole "
+        "with your broken arm.",
+        60) +
+    END + INPUT_ENDS;
+
+// The input of a whole game, stage by stage.
+const std::string TITLE_KEY = "\n";
+const std::string INTRO_ENTERS(7, '\n');
+const std::string HOUSE_PLAY =
+    "look inventory\ngo to hallway\nshoot tile\ngo to room\nread to dresser\npry lock\n"
+    "go to hallway\nuse lamp\n";
+const std::string FALL_ENTERS(6, '\n');
+const std::string CAR_PLAY =
+    "look inventory\nturn on radio\n\n\nshift gear\nopen glovebox\nswitch airbag\n"
+    "unbuckle dad\nshift gear\n";
+const std::string CRASH_ENTERS(6, '\n');
+
+// The game in a fresh folder that holds the shipped title card.
+class Game : public testing::InScratchFolder {
+ protected:
+  void SetUp() override {
+    InScratchFolder::SetUp();
+    std::filesystem::copy_file(TITLE_CARD_FILE, "title.txt");
+  }
+
+  std::string play(const std::string& input) {
+    ScriptedConsole console(input);
+    const ConsoleScope scope(console);
+    EXPECT_EQ(runGame(), 0);
+    unread = console.unread();
+    quit = console.quitting();
+    return console.transcript();
+  }
+
+  std::string savefile() const {
+    return std::filesystem::exists("savefile.txt") ? readFile("savefile.txt") : "(none)";
+  }
+
+  // The shipped card: its first 18 lines, a pause, 6 more, a pause, and the
+  // wait for Enter.
+  static std::string card(const std::string& wait) {
+    const std::string text = readFile(TITLE_CARD_FILE);
+    std::string shown;
+    std::size_t start = 0;
+    for (int line = 1; line <= 24; ++line) {
+      const std::size_t end = text.find('\n', start) + 1;
+      shown += text.substr(start, end - start);
+      start = end;
+      if (line == 18 || line == 24) {
+        shown += "{sleep 1000}";
+      }
+    }
+    return shown + wait;
+  }
+
+  std::string unread;
+  bool quit = false;
+};
+
+TEST_F(Game, AWholePlaythroughFromAFreshStart) {
+  std::string input = readFile(TRANSCRIPT_DIR "/playthrough.in");
+  input.erase(0, input.find('\n') + 1);  // its first line says what it plays
+  EXPECT_TRANSCRIPT(readFile(TRANSCRIPT_DIR "/playthrough.out"), play(input));
+  EXPECT_TRUE(unread.empty());
+  EXPECT_FALSE(quit);
+  // Finishing the game leaves the next start asking nothing.
+  EXPECT_EQ(savefile(), "0");
+}
+
+TEST_F(Game, EachFinishedStageWritesItsCheckpoint) {
+  // Each game ends at the first prompt of the next stage; the end of input
+  // there writes nothing more.
+  EXPECT_TRANSCRIPT(TITLE + introShown(sameWaits(ENTER, 7)) + "{clear}" + BEDROOM + INPUT_ENDS,
+                    play(TITLE_KEY + INTRO_ENTERS));
+  EXPECT_EQ(savefile(), "1");
+  std::filesystem::remove("savefile.txt");
+
+  const std::string afterHouse = play(TITLE_KEY + INTRO_ENTERS + HOUSE_PLAY);
+  EXPECT_EQ(savefile(), "2");
+  EXPECT_TRUE(
+      afterHouse.ends_with("{clear}" + fallShown(sameWaits(END, 5), card(END)) + CAR + INPUT_ENDS));
+  std::filesystem::remove("savefile.txt");
+
+  const std::string afterCar = play(TITLE_KEY + INTRO_ENTERS + HOUSE_PLAY + FALL_ENTERS + CAR_PLAY);
+  EXPECT_EQ(savefile(), "3");
+  EXPECT_TRUE(
+      afterCar.ends_with("{clear}" + crashShown(sameWaits(END, 6)) + LAKE_AT_THE_END_OF_INPUT));
+  EXPECT_TRUE(quit);
+}
+
+TEST_F(Game, ResumingAtTwoGoesToTheFallAndACarWithNothingInIt) {
+  writeFile("savefile.txt", "2");
+  // The newline after the answer is taken by the first wait for Enter.
+  EXPECT_TRANSCRIPT(TITLE + answered('y') + LOADED + fallShown(sameWaits(ENTER, 5), card(ENTER)) +
+                        CAR + command("look inventory", "You are holding:\n") + INPUT_ENDS,
+                    play("\ny\n\n\n\n\n\nlook inventory\n"));
+  EXPECT_EQ(savefile(), "2");
+}
+
+TEST_F(Game, DecliningPlaysTheWholeChainAndFirstWritesOne) {
+  writeFile("savefile.txt", "3");
+  EXPECT_TRANSCRIPT(
+      TITLE + answered('N') + introShown(sameWaits(ENTER, 7)) + "{clear}" + BEDROOM + INPUT_ENDS,
+      play("\nN\n" + std::string(6, '\n')));
+  EXPECT_EQ(savefile(), "1");
+}
+
+TEST_F(Game, ResumingAtOneGoesStraightToTheBedroomWhosePromptGetsTheAnswersNewline) {
+  writeFile("savefile.txt", "1");
+  EXPECT_TRANSCRIPT(TITLE + answered('y') + LOADED + BEDROOM + ">" + ENTER + INPUT_ENDS,
+                    play("\ny\n"));
+  EXPECT_EQ(savefile(), "1");
+  EXPECT_TRUE(quit);
+}
+
+TEST_F(Game, ResumingAtThreeEndingAtTheFirstFishWritesNothing) {
+  writeFile("savefile.txt", "3");
+  EXPECT_TRANSCRIPT(TITLE + answered('y') + LOADED + crashShown({ENTER, END, END, END, END, END}) +
+                        LAKE_AT_THE_END_OF_INPUT,
+                    play("\ny\n"));
+  EXPECT_EQ(savefile(), "3");
+  EXPECT_TRUE(quit);
+}
+
+TEST_F(Game, AnUnknownCheckpointAcceptedEndsTheGameRightAfterLoading) {
+  for (const char* checkpoint : {"7", "-1", "99999999999999999999"}) {
+    SCOPED_TRACE(checkpoint);
+    writeFile("savefile.txt", checkpoint);
+    EXPECT_TRANSCRIPT(TITLE + answered('Y') + LOADED, play("\nY\nlook around\n"));
+    EXPECT_EQ(unread, "\nlook around\n");
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(savefile(), checkpoint);
+    EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt", "title.txt"}));
+  }
+}
+
+TEST_F(Game, TheEndOfInputAtTheResumeQuestionEndsTheGameSilently) {
+  writeFile("savefile.txt", "3");
+  EXPECT_TRANSCRIPT(TITLE + QUESTION + END, play("\n"));
+  EXPECT_TRUE(quit);
+  EXPECT_EQ(savefile(), "3");
+}
+
+TEST_F(Game, TheEndOfInputAtTheTitleLeavesEveryWaitToEndAtOnce) {
+  const std::string TITLE_AT_THE_END = "{colours}{key? yes}{eof}{clear}";
+  // Without a checkpoint the opening plays through unattended, so its
+  // checkpoint is written before the bedroom's prompt ends the game.
+  EXPECT_TRANSCRIPT(
+      TITLE_AT_THE_END + introShown(sameWaits(END, 7)) + "{clear}" + BEDROOM + INPUT_ENDS,
+      play(""));
+  EXPECT_EQ(savefile(), "1");
+
+  writeFile("savefile.txt", "2");
+  EXPECT_TRANSCRIPT(TITLE_AT_THE_END + QUESTION + END, play(""));
+  EXPECT_EQ(savefile(), "2");
+}
+
+}  // namespace
+}  // namespace tallowmere
