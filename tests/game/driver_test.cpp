@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "game/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "story/story_texts.h"
 #include "support/scripted_console.h"
 #include "support/texts.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "game/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_console.h"
 #include "support/transcript.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "game/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "scenes/scenes.h"
 #include "story/story.h"
 #include "story/story_texts.h"
