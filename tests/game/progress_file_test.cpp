@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -177,16 +178,35 @@ TEST_F(ProgressFile, ASaveOverADirectoryLeavesItAndNothingElse) {
   EXPECT_EQ(folderContents(), onlyTheSaveFile);
 }
 
-TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "running as root: folder permissions do not stop writes";
+// Saves as a player who may not write in the folder. Root may write anywhere,
+// so as root the save runs in a child process that has become "nobody".
+void saveWithoutWriteRights(int level) {
+  if (geteuid() != 0) {
+    saveLevel(level);
+    return;
   }
+  constexpr uid_t NOBODY = 65534;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool dropped = setgid(NOBODY) == 0 && setuid(NOBODY) == 0;
+    if (dropped) {
+      saveLevel(level);
+    }
+    _exit(dropped ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {
   writeFile("savefile.txt", "2");
   std::filesystem::permissions(
       folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-  save(3);
+  saveWithoutWriteRights(3);
   EXPECT_EQ(readFile("savefile.txt"), "2");
   EXPECT_EQ(folderContents(), onlyTheSaveFile);
 }
