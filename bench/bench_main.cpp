@@ -1,0 +1,397 @@
+// Measures how the game spends time, system calls, CPU and memory, and prints
+// the figures. It never judges them: the goals are printed beside them.
+//
+// Usage: tallowmere_bench [pacing] [writes] [cpu] [memory]   (all when none)
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/game_process.h"
+#include "console/console.h"
+#include "console/paced_text.h"
+#include "console/terminal.h"
+#include "game/driver.h"
+#include "story/story.h"
+#include "support/scripted_console.h"
+
+namespace tallowmere::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr std::size_t PASSAGE_LENGTH = 1000;
+constexpr int PACE_MS = 40;
+constexpr seconds TITLE_WATCH = seconds(30);
+constexpr seconds IDLE_WATCH = seconds(5);
+constexpr milliseconds SETTLE = milliseconds(1000);
+constexpr milliseconds PROMPT_LIMIT = milliseconds(10'000);
+constexpr int SHORT_WALK = 1'000;
+constexpr int LONG_WALK = 100'000;
+// The game writes each checkpoint to its save file with one write of its own.
+constexpr long CHECKPOINT_WRITES = 4;
+constexpr double NANOS_PER_MS = 1e6;
+constexpr double KB_PER_MB = 1024.0;
+
+// A passage of ordinary words, so that the wrap rule has spaces to break at.
+std::string passage() {
+  constexpr std::string_view WORDS =
+      "The lamp flickers as the shadow on the far wall leans closer and the old house creaks. ";
+  std::string text;
+  while (text.size() < PASSAGE_LENGTH) {
+    text += WORDS;
+  }
+  text.resize(PASSAGE_LENGTH);
+  text.back() = '.';
+  return text;
+}
+
+// The whole story from the title screen to the credits, with no save file.
+std::string winningInput() {
+  std::vector<std::string> lines(1 + 7, "");  // the title, the opening passages
+  for (const char* command : {"go to hallway", "shoot tile", "go to room", "read book",
+                              "read to dresser", "pry lock", "go to hallway", "use lamp"}) {
+    lines.emplace_back(command);
+  }
+  lines.insert(lines.end(), 6, "");  // the fall and the title card
+  for (const char* command : {"use radio", "", "", "shift gear", "open glovebox", "switch airbag",
+                              "unbuckle dad", "shift gear"}) {
+    lines.emplace_back(command);
+  }
+  lines.insert(lines.end(), 6, "");  // the crash
+  for (const int passages : {3, 2, 2, 2, 3, 3, 1, 1, 6, 7}) {
+    lines.insert(lines.end(), static_cast<std::size_t>(passages), "");
+    lines.emplace_back("fish");
+  }
+  std::string input;
+  for (const std::string& line : lines) {
+    input += line + "\n";
+  }
+  return input;
+}
+
+// The title, a resume at the house, then walking between the two rooms.
+std::string walkInput(int moves) {
+  std::string input = "\ny\n";
+  for (int i = 0; i < moves; ++i) {
+    input += i % 2 == 0 ? "go to hallway\n" : "go to room\n";
+  }
+  return input;
+}
+
+double millis(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+std::string megabytes(long kilobytes) {
+  std::ostringstream text;
+  text.precision(1);
+  text << std::fixed << static_cast<double>(kilobytes) / KB_PER_MB << " MB";
+  return text.str();
+}
+
+void heading(const char* title) {
+  std::printf("\n%s\n", title);
+}
+
+// Types the passage on the real terminal back end, in a child on a
+// pseudo-terminal, and times each character as it arrives on our side.
+void measurePacing() {
+  heading("Pacing: 1,000 characters typed at 40 ms on the real terminal, into a pseudo-terminal");
+  const std::string text = passage();
+  int result[2];
+  if (pipe(result) != 0) {
+    fail("pipe failed");
+  }
+  const auto [pid, master] = forkInPty();
+  if (pid == 0) {
+    close(result[0]);
+    long long nanos = 0;
+    {
+      TerminalConsole terminal(Pacing::REAL_TIME);
+      const ConsoleScope scope(terminal);
+      const auto start = Clock::now();
+      narrate(text, PACE_MS);
+      nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    }
+    const bool sent = ::write(result[1], &nanos, sizeof nanos) == sizeof nanos;
+    _exit(sent ? 0 : 1);
+  }
+  close(result[1]);
+
+  std::vector<Clock::time_point> arrivals;
+  std::vector<char> buffer(4096);
+  while (true) {
+    const ssize_t got = ::read(master, buffer.data(), buffer.size());
+    if (got <= 0) {
+      break;  // the child has gone and closed its terminal
+    }
+    arrivals.push_back(Clock::now());
+  }
+  long long nanos = 0;
+  if (::read(result[0], &nanos, sizeof nanos) != sizeof nanos) {
+    fail("the typing child sent no time");
+  }
+  close(result[0]);
+  close(master);
+  waitFor(pid);
+
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < arrivals.size(); ++i) {
+    gaps.push_back(millis(arrivals[i] - arrivals[i - 1]));
+  }
+  std::sort(gaps.begin(), gaps.end());
+  if (gaps.empty()) {
+    fail("nothing arrived from the typing child");
+  }
+  const double nominalMs = static_cast<double>(PASSAGE_LENGTH * PACE_MS);
+  const double actualMs = static_cast<double>(nanos) / NANOS_PER_MS;
+  double sum = 0;
+  for (const double gap : gaps) {
+    sum += gap;
+  }
+  const double worst = gaps.back();
+  std::printf("  typed in %.1f ms for %.0f ms nominal: actual / nominal %.5f  (goal <= 1.005)\n",
+              actualMs, nominalMs, actualMs / nominalMs);
+  std::printf("  pauses seen by the reader (%zu): mean %.2f ms, median %.2f ms, 99th %.2f ms\n",
+              gaps.size(), sum / static_cast<double>(gaps.size()), gaps[gaps.size() / 2],
+              gaps[gaps.size() * 99 / 100]);
+  std::printf("  latest single pause: %.2f ms, %.2f ms over the nominal %d ms\n", worst,
+              worst - PACE_MS, PACE_MS);
+}
+
+// How many writes the console layer asks for while `play` runs.
+template <typename Play>
+long consoleWrites(const std::string& input, Play play) {
+  testing::ScriptedConsole console(input);
+  const ConsoleScope scope(console);
+  play();
+  return console.writes();
+}
+
+// The number of write calls in a summary of `strace -c`.
+long straceWriteCalls(const std::string& summary) {
+  std::istringstream lines(summary);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (fields >> word) {
+      words.push_back(word);
+    }
+    if (words.size() >= 5 && words.back() == "write") {
+      return std::stol(words[3]);
+    }
+  }
+  return -1;
+}
+
+bool haveStrace() {
+  return std::system("strace -V >/dev/null 2>&1") == 0;
+}
+
+void measureWrites() {
+  heading("Write calls: what the console layer asks for, and what the real program makes");
+  const std::string text = passage();
+  std::printf(
+      "  narrate, 1,000 characters:      %ld writes (each character, then the closing space)\n",
+      consoleWrites("", [&] { narrate(text, PACE_MS); }));
+  std::printf("  printWrapped, 1,000 characters: %ld write\n",
+              consoleWrites("", [&] { printWrapped(text); }));
+  std::printf("  a plain line:                   %ld write\n",
+              consoleWrites("", [] { printLine("You can't go there."); }));
+  std::printf("  a title frame of 8 lines:       %ld write\n",
+              consoleWrites("", [] { drawTitleFrame(3); }));
+
+  // The whole story once on the scripted console, in a folder of its own
+  // since the game reads its title card and keeps its save file there.
+  const std::string input = winningInput();
+  long storyWrites = 0;
+  {
+    const GameFolder folder;
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    storyWrites = consoleWrites(input, [] { runGame(); });
+    std::filesystem::current_path(home);
+  }
+  std::printf("  the whole story, on the scripted console: %ld writes\n", storyWrites);
+
+  if (!haveStrace()) {
+    std::printf("  the real program under strace: skipped, strace is not installed\n");
+    return;
+  }
+  const GameFolder folder;
+  writeFile(folder.file("input"), input);
+  int status = 0;
+  runOnFiles({STRACE, "-f", "-c", "-e", "trace=write", "-o", folder.file("strace"), INSTANT_GAME},
+             folder.path(), folder.file("input"), &status);
+  std::ifstream summary(folder.file("strace"));
+  std::ostringstream summaryText;
+  if (summary) {
+    summaryText << summary.rdbuf();
+  }
+  const long calls = straceWriteCalls(summaryText.str());
+  if (calls < 0) {
+    std::printf("  the real program under strace: no count (strace ended with status %d)\n",
+                status);
+    return;
+  }
+  std::printf(
+      "  the whole story, real program, output to a file: %ld write system calls\n"
+      "    = %ld console writes + %ld checkpoint writes: %s\n",
+      calls, storyWrites, CHECKPOINT_WRITES,
+      calls == storyWrites + CHECKPOINT_WRITES ? "one system call per console write"
+                                               : "DIFFERS from one call per console write");
+}
+
+// CPU used by a running process over `watch`, in nanoseconds, and how often
+// it woke up in that time.
+struct CpuUse {
+  long long nanos = 0;
+  long wakeups = 0;
+};
+
+CpuUse watchCpu(pid_t pid, int master, std::chrono::milliseconds watch) {
+  const long long cpuBefore = cpuNanos(pid);
+  const long switchesBefore = voluntarySwitches(pid);
+  drainFor(master, watch);
+  return {cpuNanos(pid) - cpuBefore, voluntarySwitches(pid) - switchesBefore};
+}
+
+void stop(const PtyProcess& game) {
+  kill(game.pid, SIGTERM);
+  drainFor(game.master, milliseconds(100));
+  waitFor(game.pid);
+  close(game.master);
+}
+
+void measureCpu() {
+  heading("CPU: the real program in a pseudo-terminal");
+  {
+    const GameFolder folder;
+    const PtyProcess game = startInPty(REAL_GAME, folder.path());
+    drainFor(game.master, SETTLE);
+    const CpuUse use = watchCpu(game.pid, game.master, TITLE_WATCH);
+    stop(game);
+    const double watched = std::chrono::duration<double>(TITLE_WATCH).count();
+    std::printf(
+        "  title animation, %.0f s: %.2f ms of CPU, %.4f %% of a core  (goal <= 0.1 %%); "
+        "%.1f wake-ups a second\n",
+        watched, static_cast<double>(use.nanos) / NANOS_PER_MS,
+        static_cast<double>(use.nanos) / (watched * 1e9) * 100.0,
+        static_cast<double>(use.wakeups) / watched);
+  }
+  {
+    // Resumed at the house, so the first prompt comes without the opening.
+    const GameFolder folder("1");
+    const PtyProcess game = startInPty(REAL_GAME, folder.path());
+    std::string seen;
+    typeInto(game.master, "\n");
+    if (!drainUntilQuietAfter(game.master, "(Type Y or N)\r\n", PROMPT_LIMIT, &seen)) {
+      fail("the resume question did not come:\n" + seen);
+    }
+    typeInto(game.master, "y\n");
+    if (!drainUntilQuietAfter(game.master, ">", PROMPT_LIMIT, &seen)) {
+      fail("the prompt did not come:\n" + seen);
+    }
+    const CpuUse use = watchCpu(game.pid, game.master, IDLE_WATCH);
+    typeInto(game.master, "\x04");  // end of input: the game quits
+    drainFor(game.master, milliseconds(200));
+    waitFor(game.pid);
+    close(game.master);
+    std::printf("  waiting at the \">\" prompt, %lld s: %.3f ms of CPU, %ld wake-ups\n",
+                static_cast<long long>(IDLE_WATCH.count()),
+                static_cast<double>(use.nanos) / NANOS_PER_MS, use.wakeups);
+  }
+}
+
+// One run of the real program, with instant pacing, fed `input`.
+struct Run {
+  long peakKilobytes = 0;
+  double cpuMs = 0;
+  std::string saved;  // the save file it leaves
+};
+
+double toMs(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
+
+Run runInstant(const std::string& input, std::optional<std::string_view> saveFile) {
+  const GameFolder folder(saveFile);
+  writeFile(folder.file("input"), input);
+  const rusage usage = runOnFiles({INSTANT_GAME}, folder.path(), folder.file("input"));
+  return {usage.ru_maxrss, toMs(usage.ru_utime) + toMs(usage.ru_stime),
+          readFile(folder.file("savefile.txt"))};
+}
+
+void measureMemory() {
+  heading("Memory: peak resident size of the real program with instant pacing, input from a file");
+  const GameFolder folder;
+  writeFile(folder.file("empty"), "");
+  const long floor = runOnFiles({"/bin/true"}, folder.path(), folder.file("empty")).ru_maxrss;
+  const Run story = runInstant(winningInput(), std::nullopt);
+  if (story.saved != "0") {
+    fail("the story did not reach the credits: the save file holds " + story.saved);
+  }
+  const Run shortWalk = runInstant(walkInput(SHORT_WALK), "1");
+  const Run longWalk = runInstant(walkInput(LONG_WALK), "1");
+  std::printf("  the whole story, title to credits:     %s\n",
+              megabytes(story.peakKilobytes).c_str());
+  std::printf("    1,000 moves between bedroom and hallway: %s  (%.0f ms of CPU)\n",
+              megabytes(shortWalk.peakKilobytes).c_str(), shortWalk.cpuMs);
+  std::printf("  100,000 moves between bedroom and hallway: %s  (%.0f ms of CPU), %+ld kB\n",
+              megabytes(longWalk.peakKilobytes).c_str(), longWalk.cpuMs,
+              longWalk.peakKilobytes - shortWalk.peakKilobytes);
+  std::printf("  for scale, /bin/true measured the same way: %s\n", megabytes(floor).c_str());
+}
+
+}  // namespace
+}  // namespace tallowmere::bench
+
+int main(int argc, char** argv) {
+  using namespace tallowmere::bench;
+  const std::set<std::string_view> all = {"pacing", "writes", "cpu", "memory"};
+  std::set<std::string_view> chosen(argv + 1, argv + argc);
+  for (const std::string_view name : chosen) {
+    if (all.count(name) == 0) {
+      std::fprintf(stderr, "usage: %s [pacing] [writes] [cpu] [memory]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (chosen.empty()) {
+    chosen = all;
+  }
+  // Each figure shows as soon as it is measured, also through a pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const auto start = Clock::now();
+  std::printf("Tallowmere performance figures (goals are shown, never enforced)\n");
+  if (chosen.count("pacing") != 0) {
+    measurePacing();
+  }
+  if (chosen.count("writes") != 0) {
+    measureWrites();
+  }
+  if (chosen.count("cpu") != 0) {
+    measureCpu();
+  }
+  if (chosen.count("memory") != 0) {
+    measureMemory();
+  }
+  std::printf("\nMeasured in %.0f s.\n",
+              std::chrono::duration<double>(Clock::now() - start).count());
+  return 0;
+}
