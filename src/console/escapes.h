@@ -9,8 +9,11 @@ namespace tallowmere::escapes {
 // Cursor to the top left, then erase the whole window in the current colours.
 inline constexpr std::string_view CLEAR_SCREEN = "\x1b[H\x1b[2J";
 
-// Bright white text (97) on aqua (46), the game's colours; the whole window is
-// then erased so that every cell, not only new text, takes them.
+// Bright white text (97) on aqua (46), the game's colours, for what is written next.
+inline constexpr std::string_view GAME_TEXT_COLOURS = "\x1b[97;46m";
+
+// The game's colours, then the whole window erased so that every cell, not
+// only new text, takes them.
 inline constexpr std::string_view GAME_COLOURS = "\x1b[97;46m\x1b[H\x1b[2J";
 
 // Back to the terminal's own default colours and attributes.

@@ -19,9 +19,9 @@ namespace {
 constexpr long NANOS_PER_MS = 1'000'000;
 constexpr long NANOS_PER_SECOND = 1'000'000'000;
 
-// The signals that end the game from outside; on each the terminal is put
-// back before the game dies of it.
-constexpr std::array<int, 4> ENDING_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the game from outside, on each of which the terminal
+// is put back before the game dies of it, and Ctrl-Z's stop.
+constexpr std::array<int, 5> HANDLED_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
 // What the signal path needs to put the terminal back. Written before the
 // change it guards, so a signal in between still finds it.
@@ -29,8 +29,8 @@ termios originalModes{};
 volatile std::sig_atomic_t haveOriginalModes = 0;
 volatile std::sig_atomic_t modesChanged = 0;
 volatile std::sig_atomic_t coloursChanged = 0;
-std::array<struct sigaction, ENDING_SIGNALS.size()> previousActions{};
-std::array<bool, ENDING_SIGNALS.size()> handlerInstalled{};
+std::array<struct sigaction, HANDLED_SIGNALS.size()> previousActions{};
+std::array<bool, HANDLED_SIGNALS.size()> handlerInstalled{};
 
 // Writes all of `size` bytes, or gives up quietly on a real error: a console
 // that cannot be written to must not stop the game.
@@ -64,29 +64,54 @@ void onEndingSignal(int signal) {
   errno = savedErrno;
 }
 
+// Ctrl-Z: hand the shell back its own colours and modes while the game is
+// stopped, and take the game's colours up again when it is continued.
+void onStopSignal(int signal) {
+  const int savedErrno = errno;
+  const bool coloured = coloursChanged != 0;
+  restoreTerminal();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  struct sigaction ours {};
+  sigaction(signal, &fallback, &ours);
+  sigset_t stopOnly;
+  sigemptyset(&stopOnly);
+  sigaddset(&stopOnly, signal);
+  sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
+  raise(signal);  // stops here until the shell continues the game
+  sigaction(signal, &ours, nullptr);
+  if (coloured) {
+    coloursChanged = 1;
+    writeAll(STDOUT_FILENO, escapes::GAME_TEXT_COLOURS.data(), escapes::GAME_TEXT_COLOURS.size());
+  }
+  errno = savedErrno;
+}
+
 void installSignalHandlers() {
-  for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
+  for (std::size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
+    const int signal = HANDLED_SIGNALS[i];
     struct sigaction current {};
-    sigaction(ENDING_SIGNALS[i], nullptr, &current);
+    sigaction(signal, nullptr, &current);
     // A signal the parent chose to ignore stays ignored (nohup, for one).
     if (current.sa_handler == SIG_IGN) {
       continue;
     }
     struct sigaction action {};
-    action.sa_handler = onEndingSignal;
+    action.sa_handler = signal == SIGTSTP ? onStopSignal : onEndingSignal;
     sigemptyset(&action.sa_mask);
-    for (const int other : ENDING_SIGNALS) {
+    for (const int other : HANDLED_SIGNALS) {
       sigaddset(&action.sa_mask, other);
     }
-    sigaction(ENDING_SIGNALS[i], &action, &previousActions[i]);
+    sigaction(signal, &action, &previousActions[i]);
     handlerInstalled[i] = true;
   }
 }
 
 void removeSignalHandlers() {
-  for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
+  for (std::size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
     if (handlerInstalled[i]) {
-      sigaction(ENDING_SIGNALS[i], &previousActions[i], nullptr);
+      sigaction(HANDLED_SIGNALS[i], &previousActions[i], nullptr);
       handlerInstalled[i] = false;
     }
   }

@@ -17,7 +17,8 @@ enum class Pacing { REAL_TIME, INSTANT };
 // Owns the terminal's state for as long as the game runs. It records the
 // terminal's modes once, and puts modes and colours back on every way out:
 // when it ends, at exit, and on SIGINT, SIGTERM, SIGHUP and SIGQUIT (after
-// which the signal is raised again, so the game dies of it as usual).
+// which the signal is raised again, so the game dies of it as usual). While
+// Ctrl-Z has the game stopped, the shell gets its own colours back.
 class TerminalConsole final : public ConsoleBackend {
  public:
   explicit TerminalConsole(Pacing pacing = Pacing::REAL_TIME);
