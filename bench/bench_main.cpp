@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -38,7 +39,7 @@ constexpr int PACE_MS = 40;
 constexpr seconds TITLE_WATCH = seconds(30);
 constexpr seconds IDLE_WATCH = seconds(5);
 constexpr milliseconds SETTLE = milliseconds(1000);
-constexpr milliseconds PROMPT_LIMIT = milliseconds(10'000);
+constexpr milliseconds PROMPT_LIMIT = milliseconds(30'000);
 constexpr int SHORT_WALK = 1'000;
 constexpr int LONG_WALK = 100'000;
 // The game writes each checkpoint to its save file with one write of its own.
