@@ -1,0 +1,10 @@
+// The game on the real terminal back end, without its deliberate pauses: the
+// program the end-to-end tests drive, built for them alone.
+#include "console/terminal.h"
+#include "game/driver.h"
+
+int main() {
+  tallowmere::TerminalConsole terminal(tallowmere::Pacing::INSTANT);
+  const tallowmere::ConsoleScope scope(terminal);
+  return tallowmere::runGame();
+}
