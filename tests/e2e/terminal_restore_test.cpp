@@ -1,0 +1,135 @@
+// Leaving the game by a signal on a real terminal: it dies of that very
+// signal, and leaves the terminal's modes and colours as it found them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <csignal>
+#include <string>
+
+#include "expected_output.h"
+#include "game_process.h"
+
+namespace tallowmere::e2e {
+namespace {
+
+constexpr std::string_view ENTER = "\r";
+
+std::string signalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "Interrupt";
+    case SIGTERM:
+      return "Terminate";
+    case SIGHUP:
+      return "HangUp";
+    case SIGQUIT:
+      return "Quit";
+    default:
+      return "Signal" + std::to_string(signal);
+  }
+}
+
+// The terminal sends the key's signal before it echoes the key: once the
+// echo is there, the signal is on its way even to a game that is held.
+void typeSignalKey(GameProcess& game, cc_t key, std::string_view echo) {
+  const std::size_t before = game.output().size();
+  game.type(std::string(1, static_cast<char>(key)));
+  EXPECT_TRUE(game.waitFor(echo, before)) << game.tail();
+}
+
+class TerminalRestoreTest : public ::testing::TestWithParam<int> {
+ protected:
+  // Sends the signal the way a player does: Ctrl-C and Ctrl-\ at the
+  // keyboard, the others from outside (a kill, a closed terminal window).
+  static void sendSignal(GameProcess& game) {
+    const termios modes = game.modes();
+    switch (GetParam()) {
+      case SIGINT:
+        typeSignalKey(game, modes.c_cc[VINTR], "^C");
+        break;
+      case SIGQUIT:
+        typeSignalKey(game, modes.c_cc[VQUIT], "^\\");
+        break;
+      default:
+        kill(game.pid(), GetParam());
+        break;
+    }
+  }
+
+  static void expectDiedWithTerminalRestored(GameProcess& game) {
+    const auto status = game.waitForExit();
+    ASSERT_TRUE(status) << "the game outlived the signal; " << game.tail();
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam()) << describeStatus(*status);
+    EXPECT_TRUE(sameModes(game.modesAtStart(), game.modes()));
+
+    // The terminal echoes a signal key as ^C or ^\, on either side of the
+    // game's last write.
+    std::string shown = game.output();
+    for (const std::string_view echo : {"^C", "^\\"}) {
+      for (auto at = shown.find(echo); at != std::string::npos; at = shown.find(echo, at)) {
+        shown.erase(at, echo.size());
+      }
+    }
+    const std::size_t coloursSet = shown.rfind(COLOURS_SET);
+    ASSERT_NE(coloursSet, std::string::npos) << game.tail();
+    EXPECT_TRUE(shown.ends_with(RESET)) << "the colours were not reset last; " << game.tail();
+  }
+};
+
+TEST_P(TerminalRestoreTest, WhileAPassageIsTypedOut) {
+  GameFolder folder;
+  // The shipped game, at its real pace; the Enter typed ahead skips the fish.
+  GameProcess game(Streams::TERMINAL, REAL_GAME, folder, ENTER);
+  ASSERT_TRUE(game.waitFor("The clock")) << game.tail();
+  sendSignal(game);
+  expectDiedWithTerminalRestored(game);
+}
+
+TEST_P(TerminalRestoreTest, AtTheCommandPrompt) {
+  GameFolder folder;
+  folder.write("savefile.txt", "1");
+  GameProcess game(Streams::TERMINAL, INSTANT_GAME, folder);
+  ASSERT_TRUE(game.waitFor(BANNER)) << game.tail();
+  game.type(ENTER);
+  auto at = game.waitFor(RESUME_QUESTION);
+  ASSERT_TRUE(at) << game.tail();
+  game.type("y");
+  game.type(ENTER);
+  at = game.waitFor("Your Room", *at);
+  ASSERT_TRUE(at) << game.tail();
+  ASSERT_TRUE(game.waitFor(">", *at)) << game.tail();
+  sendSignal(game);
+  expectDiedWithTerminalRestored(game);
+}
+
+// The title screen leaves line mode for a moment once a sweep to test for a
+// key. The game is stepped one system call at a time and held right after
+// the one that took the terminal out of line mode; the signal comes then.
+TEST_P(TerminalRestoreTest, WhileTheTitleScreenTestsForAKey) {
+  GameFolder folder;
+  GameProcess game(Streams::TERMINAL, INSTANT_GAME, folder);
+  ASSERT_TRUE(game.waitFor(BANNER)) << game.tail();
+  bool sawLineMode = false;
+  termios held{};
+  const bool caught = game.holdWhen([&] {
+    held = game.modes();
+    const bool lineMode = (held.c_lflag & ICANON) != 0;
+    sawLineMode = sawLineMode || lineMode;
+    return sawLineMode && !lineMode;
+  });
+  ASSERT_TRUE(caught) << "the key test was never seen; " << game.tail();
+  EXPECT_NE(held.c_lflag & ISIG, 0U) << "Ctrl-C must work during the key test too";
+  sendSignal(game);
+  game.release();
+  expectDiedWithTerminalRestored(game);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, TerminalRestoreTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return signalName(param.param);
+                         });
+
+}  // namespace
+}  // namespace tallowmere::e2e
