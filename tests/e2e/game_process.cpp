@@ -90,6 +90,17 @@ std::string readWholeFile(const std::filesystem::path& path) {
   return content;
 }
 
+// A test runner may start the tests with a standard stream closed; the
+// streams made for the game must then not land on 0, 1 or 2, where handing
+// them over to the game would keep them marked to close on exec.
+void keepStandardStreamsTaken() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) < 0) {
+      fail("open /dev/null");
+    }
+  }
+}
+
 // What the child does between fork and exec (the tests run on one thread).
 struct Launch {
   const char* program;
@@ -182,6 +193,7 @@ GameProcess::GameProcess(Streams streams, const char* program, const GameFolder&
   // A write to the pipe of a game that has already ended must fail, not end
   // the test run.
   std::signal(SIGPIPE, SIG_IGN);
+  keepStandardStreamsTaken();
   const std::string playFolder = folder.play().string();
   Launch how{program, playFolder.c_str(), -1, -1, -1, false};
   switch (streams) {
