@@ -1,5 +1,5 @@
-// The game on the real terminal back end without its pauses, for measuring
-// whole playthroughs when the end-to-end tests' own copy is not built.
+// The game on the real terminal back end, without its deliberate pauses: the
+// program the end-to-end tests and the benchmarks drive, built for them alone.
 #include "console/terminal.h"
 #include "game/driver.h"
 
