@@ -106,6 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         ResumeCase{"smallestInt", "-2147483648", "y\n", INT_MIN, pass('y') + LOADED, "\n", false},
         // Without an answer the game ends, and nothing more is printed.
+        ResumeCase{"binary",
+                   std::string("\x7f"
+                               "ELF\0\x01\xff"
+                               "2",
+                               8),
+                   "y\n", 0, "", "y\n", false},
+        ResumeCase{"zeroByteBeforeTheNumber",
+                   std::string("\0"
+                               "3",
+                               2),
+                   "y\n", 0, "", "y\n", false},
         ResumeCase{"endOfInput", "2", "", 0, QUESTION + "{eof}", "", true},
         ResumeCase{"endOfInputAfterWrongAnswers", "1", "x\n", 0, passes("x\n") + QUESTION + "{eof}",
                    "", true}),
@@ -178,26 +189,39 @@ TEST_F(ProgressFile, ASaveOverADirectoryLeavesItAndNothingElse) {
   EXPECT_EQ(folderContents(), onlyTheSaveFile);
 }
 
-// Saves as a player who may not write in the folder. Root may write anywhere,
-// so as root the save runs in a child process that has become "nobody".
-void saveWithoutWriteRights(int level) {
-  if (geteuid() != 0) {
-    saveLevel(level);
-    return;
-  }
-  constexpr uid_t NOBODY = 65534;
+// Runs `play` in a child process as a player without rights to the folder's
+// files: root may read and write anything, so as root the child becomes
+// "nobody" first. Returns the child's exit status.
+int withoutRights(int (*play)()) {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    const bool dropped = setgid(NOBODY) == 0 && setuid(NOBODY) == 0;
-    if (dropped) {
-      saveLevel(level);
-    }
-    _exit(dropped ? 0 : 1);
+    constexpr uid_t NOBODY = 65534;
+    const bool dropped = geteuid() != 0 || (setgid(NOBODY) == 0 && setuid(NOBODY) == 0);
+    _exit(dropped ? play() : 255);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+TEST_F(ProgressFile, AnUnreadableFileGivesZeroWithoutAQuestion) {
+  writeFile("savefile.txt", "2");
+  std::filesystem::permissions("savefile.txt", std::filesystem::perms::none);
+  // The folder itself stays open to everyone: only the file is closed.
+  std::filesystem::permissions(
+      folder(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                    std::filesystem::perms::others_exec);
+  // The child answers with the level, or 100 when anything was shown.
+  EXPECT_EQ(withoutRights([] {
+              ScriptedConsole console("y\n");
+              const ConsoleScope scope(console);
+              const int level = loadLevel();
+              return console.transcript().empty() ? level : 100;
+            }),
+            0);
 }
 
 TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {
@@ -206,7 +230,11 @@ TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {
       folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-  saveWithoutWriteRights(3);
+  EXPECT_EQ(withoutRights([] {
+              saveLevel(3);
+              return 0;
+            }),
+            0);
   EXPECT_EQ(readFile("savefile.txt"), "2");
   EXPECT_EQ(folderContents(), onlyTheSaveFile);
 }

@@ -2,12 +2,13 @@
 // long and odd files, and the missing file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "console/console.h"
-#include "support/scratch_folder.h"
 #include "story/story.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_console.h"
 #include "support/texts.h"
 #include "support/transcript.h"
@@ -73,6 +74,40 @@ TEST_P(TitleCard, ShowsTheFileInTwoPartsThenWaitsForEnter) {
 
 const std::string NUL_LINE = std::string("ab\0cd\n", 6);
 
+// Every byte value 1 to 255 but the newline, ten times over, then a zero byte.
+std::string binaryBytes() {
+  std::string bytes;
+  for (int round = 0; round < 10; ++round) {
+    for (int value = 1; value < 256; ++value) {
+      if (value != '\n') {
+        bytes += static_cast<char>(value);
+      }
+    }
+  }
+  return bytes + '\0' + "tail";
+}
+const std::string BINARY = binaryBytes();
+
+// What the card shows of it: reads of 199 bytes, each printed up to a zero
+// byte; at the end of the file the last read is shown again.
+std::string binaryShown() {
+  std::string shown;
+  std::string last;
+  for (int read = 0; read < 24; ++read) {
+    const std::size_t at = static_cast<std::size_t>(read) * 199;
+    if (at < BINARY.size()) {
+      last = BINARY.substr(at, 199);
+      last = last.substr(0, last.find('\0'));
+    }
+    shown += last;
+    if (read == 17 || read == 23) {
+      shown += PAUSE;
+    }
+  }
+  return shown;
+}
+const std::string BINARY_SHOWN = binaryShown();
+
 INSTANTIATE_TEST_SUITE_P(
     Files, TitleCard,
     ::testing::Values(
@@ -101,7 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"zeroByteInTheLastLine", "first\n" + NUL_LINE,
                  "first\n" + repeated("ab", 17) + PAUSE + repeated("ab", 6) + PAUSE},
         CardCase{"zeroByteFirst", std::string("\0hidden\n", 8) + lines(2, 24),
-                 lines(2, 18) + PAUSE + lines(19, 24) + PAUSE}),
+                 lines(2, 18) + PAUSE + lines(19, 24) + PAUSE},
+        // Lines of 10,000 characters: each of the 24 reads takes 199 of them.
+        CardCase{"hugeLines", repeated(longLine(10'000) + "\n", 30),
+                 longLine(199 * 18) + PAUSE + longLine(199 * 24).substr(199 * 18) + PAUSE},
+        // A binary file: bytes shown as they come, in reads of 199, up to a
+        // newline byte or a zero byte.
+        CardCase{"binary", BINARY, BINARY_SHOWN}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class TitleCardPauses : public testing::InScratchFolder {};
@@ -118,6 +159,14 @@ TEST_F(TitleCardPauses, OnlyACardThatWasReadPauses) {
   const ConsoleScope scope(console);
   showTitleCard();
   EXPECT_EQ(console.elapsedMs(), 2000);
+}
+
+TEST_F(TitleCardPauses, ADirectoryNamedTitleTxtShowsNothingButPauses) {
+  std::filesystem::create_directory("title.txt");
+  ScriptedConsole console("\n");
+  const ConsoleScope scope(console);
+  showTitleCard();
+  EXPECT_TRANSCRIPT(PAUSE + PAUSE + entered(""), console.transcript());
 }
 
 TEST_F(TitleCardPauses, TheEndOfInputEndsTheWait) {
