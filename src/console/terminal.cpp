@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include "console/escapes.h"
 
@@ -161,22 +162,38 @@ TerminalConsole::TerminalConsole(Pacing pacing)
 }
 
 TerminalConsole::~TerminalConsole() {
+  flushClear();
   restoreTerminal();
   removeSignalHandlers();
 }
 
 void TerminalConsole::write(std::string_view text) {
-  writeAll(STDOUT_FILENO, text.data(), text.size());
+  if (!clearPending_) {
+    writeAll(STDOUT_FILENO, text.data(), text.size());
+    return;
+  }
+  // The clear and what follows it go out together, so a title frame
+  // replaces the one before in a single write.
+  std::string withClear(escapes::CLEAR_SCREEN);
+  withClear += text;
+  clearPending_ = false;
+  writeAll(STDOUT_FILENO, withClear.data(), withClear.size());
 }
 
 void TerminalConsole::writePaced(char c, int delayMs) {
-  writeAll(STDOUT_FILENO, &c, 1);
+  write(std::string_view(&c, 1));
   sleep(delayMs);
 }
 
 void TerminalConsole::clear() {
-  if (outputIsTerminal_) {
-    write(escapes::CLEAR_SCREEN);
+  // Held back until the next write, pause or read, whichever comes first:
+  // the player sees the same screen at every moment the game waits.
+  clearPending_ = outputIsTerminal_;
+}
+
+void TerminalConsole::flushClear() {
+  if (clearPending_) {
+    write({});
   }
 }
 
@@ -188,6 +205,7 @@ void TerminalConsole::setColours() {
 }
 
 void TerminalConsole::sleep(int ms) {
+  flushClear();
   if (pacing_ == Pacing::REAL_TIME && ms > 0) {
     pauseUntilNextDeadline(ms);
   }
@@ -209,6 +227,7 @@ void TerminalConsole::pauseUntilNextDeadline(int ms) {
 }
 
 std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
+  flushClear();
   deadlineValid_ = false;  // the player takes their own time
   while (true) {
     const ssize_t got = ::read(STDIN_FILENO, buffer, size);

@@ -36,6 +36,7 @@ class TerminalConsole final : public ConsoleBackend {
 
  private:
   void pauseUntilNextDeadline(int ms);
+  void flushClear();
 
   Pacing pacing_;
   bool outputIsTerminal_;
@@ -44,6 +45,7 @@ class TerminalConsole final : public ConsoleBackend {
   // over a long passage. A read starts a fresh count.
   timespec deadline_{};
   bool deadlineValid_ = false;
+  bool clearPending_ = false;
 };
 
 // Puts the terminal back as it was found. Safe to call any number of times,
