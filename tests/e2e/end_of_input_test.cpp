@@ -15,8 +15,6 @@
 namespace tallowmere::e2e {
 namespace {
 
-constexpr std::string_view ENTER = "\r";
-
 // One run with standard input from a file and output into files.
 struct RedirectedRun {
   const char* name;
@@ -136,12 +134,8 @@ TEST(TerminalEndOfInputTest, ResumeAtThreeReachesTheLakeWhereCtrlDEndsTheGame) {
   GameFolder folder;
   folder.write("savefile.txt", "3");
   GameProcess game(Streams::TERMINAL, INSTANT_GAME, folder);
-  ASSERT_TRUE(game.waitFor(BANNER)) << game.tail();
-  game.type(ENTER);
-  auto at = game.waitFor(RESUME_QUESTION);
+  auto at = resumeOnTerminal(game);
   ASSERT_TRUE(at) << game.tail();
-  game.type("y");
-  game.type(ENTER);
   at = game.waitFor(RESUMED, *at);
   ASSERT_TRUE(at) << game.tail();
   // The Enter left after the y is the first passage's; each later passage

@@ -16,6 +16,8 @@ inline constexpr std::string_view COLOURS_SET = "\x1b[97;46m";
 inline constexpr std::string_view CLEAR = "\x1b[H\x1b[2J";
 inline constexpr std::string_view RESET = "\x1b[0m";
 
+// What the Enter key sends on a terminal.
+inline constexpr std::string_view ENTER = "\r";
 inline constexpr std::string_view BANNER = "TALLOWMERE\n";
 inline constexpr std::string_view RESUME_QUESTION =
     "Would you like to load your progress? (Type Y or N)\n";

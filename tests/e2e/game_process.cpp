@@ -476,6 +476,20 @@ std::string GameProcess::tail() const {
   return "...output ends: \"" + visible(std::string_view(output_).substr(start)) + "\"";
 }
 
+std::optional<std::size_t> resumeOnTerminal(GameProcess& game) {
+  if (!game.waitFor(BANNER)) {
+    return std::nullopt;
+  }
+  game.type(ENTER);
+  const auto asked = game.waitFor(RESUME_QUESTION);
+  if (!asked) {
+    return std::nullopt;
+  }
+  game.type("y");
+  game.type(ENTER);
+  return asked;
+}
+
 std::string visible(std::string_view text) {
   std::string shown;
   for (const char c : text) {

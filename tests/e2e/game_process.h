@@ -116,6 +116,11 @@ class GameProcess {
   std::string output_;
 };
 
+// On a terminal, with a checkpoint saved: presses Enter at the title and
+// answers y to the resume question. Returns where the output stands then, or
+// nothing when a step did not come in time.
+std::optional<std::size_t> resumeOnTerminal(GameProcess& game);
+
 // Text with escape and other control bytes spelled out.
 std::string visible(std::string_view text);
 // Empty when the two are equal; else where they first differ, with context.

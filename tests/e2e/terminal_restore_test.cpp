@@ -13,8 +13,6 @@
 namespace tallowmere::e2e {
 namespace {
 
-constexpr std::string_view ENTER = "\r";
-
 std::string signalName(int signal) {
   switch (signal) {
     case SIGINT:
@@ -90,12 +88,8 @@ TEST_P(TerminalRestoreTest, AtTheCommandPrompt) {
   GameFolder folder;
   folder.write("savefile.txt", "1");
   GameProcess game(Streams::TERMINAL, INSTANT_GAME, folder);
-  ASSERT_TRUE(game.waitFor(BANNER)) << game.tail();
-  game.type(ENTER);
-  auto at = game.waitFor(RESUME_QUESTION);
+  auto at = resumeOnTerminal(game);
   ASSERT_TRUE(at) << game.tail();
-  game.type("y");
-  game.type(ENTER);
   at = game.waitFor("Your Room", *at);
   ASSERT_TRUE(at) << game.tail();
   ASSERT_TRUE(game.waitFor(">", *at)) << game.tail();

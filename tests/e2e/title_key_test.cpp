@@ -12,8 +12,6 @@
 namespace tallowmere::e2e {
 namespace {
 
-constexpr std::string_view ENTER = "\r";  // what the Enter key sends
-
 // Checks that `shown` is whole sweeps of the fish, frame by frame.
 void expectWholeSweeps(std::string_view shown, std::string_view clear) {
   const std::size_t frames = countOf(shown, BANNER);
