@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "support/scratch_folder.h"
 #include "story/story_texts.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_console.h"
 #include "support/texts.h"
 #include "support/transcript.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "support/scratch_folder.h"
 #include "scenes/scenes.h"
 #include "story/story.h"
 #include "story/story_texts.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_console.h"
 #include "support/texts.h"
 #include "support/transcript.h"
