@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -134,7 +135,13 @@ class Game : public testing::InScratchFolder {
 TEST_F(Game, AWholePlaythroughFromAFreshStart) {
   std::string input = readFile(TRANSCRIPT_DIR "/playthrough.in");
   input.erase(0, input.find('\n') + 1);  // its first line says what it plays
-  EXPECT_TRANSCRIPT(readFile(TRANSCRIPT_DIR "/playthrough.out"), play(input));
+  const std::string played = play(input);
+  // After a deliberate change of the story, the regenerate-transcripts target
+  // rewrites the expected file, for review in the diff.
+  if (std::getenv("TALLOWMERE_REGENERATE_TRANSCRIPTS") != nullptr) {
+    testing::writeFile(TRANSCRIPT_DIR "/playthrough.out", played);
+  }
+  EXPECT_TRANSCRIPT(readFile(TRANSCRIPT_DIR "/playthrough.out"), played);
   EXPECT_TRUE(unread.empty());
   EXPECT_FALSE(quit);
   // Finishing the game leaves the next start asking nothing.
