@@ -19,7 +19,8 @@ namespace {
 using testing::command;
 using testing::entered;
 using testing::INPUT_ENDS;
-using testing::ScriptedConsole;
+using testing::Played;
+using testing::playScene;
 using testing::typedOut;
 using testing::wrapped;
 
@@ -106,19 +107,10 @@ const PuzzleState UNBUCKLED_STATE{"Unbuckled", GRABBER_HELD.input + "unbuckle da
 const PuzzleState READY{"Ready", AIRBAG_ON.input + "unbuckle dad\n",
                         AIRBAG_ON.shown + command("unbuckle dad", UNBUCKLED)};
 
-struct Played {
-  std::string transcript;
-  bool quit = false;
-  std::string unread;
-};
-
 // Plays the car from the start of level 2, with the level's empty list.
 Played play(const std::string& input) {
-  ScriptedConsole console(input);
-  const ConsoleScope scope(console);
   InventoryList inventory;
-  carScene(&inventory);
-  return {console.transcript(), console.quitting(), std::string(console.unread())};
+  return playScene(carScene, input, &inventory);
 }
 
 // Plays `lines` after the car has been brought into `state`.

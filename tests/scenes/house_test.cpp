@@ -103,11 +103,9 @@ class House : public ::testing::Test {
   }
 
   std::string playFrom(void (*scene)(InventoryList*), const std::string& input) {
-    ScriptedConsole console(input);
-    const ConsoleScope scope(console);
-    scene(&inventory);
-    quit = console.quitting();
-    return console.transcript();
+    const testing::Played played = testing::playScene(scene, input, &inventory);
+    quit = played.quit;
+    return played.transcript;
   }
   std::string playBedroom(const std::string& input) { return playFrom(bedroomScene, input); }
   std::string playHallway(const std::string& input) { return playFrom(hallwayScene, input); }

@@ -17,6 +17,8 @@ namespace {
 
 using testing::entered;
 using testing::INPUT_ENDS;
+using testing::Played;
+using testing::playScene;
 using testing::ScriptedConsole;
 using testing::typedOut;
 
@@ -67,18 +69,9 @@ constexpr std::string_view NEVER_TAUGHT =
     "\"I NEVER TAUGHT ANY SON OF MINE TO FISH LIKE THAT!\" More clicking noises come from behind "
     "you.";
 
-struct Played {
-  std::string transcript;
-  bool quit = false;
-  std::string unread;
-};
-
 Played playLake(const std::string& input) {
-  ScriptedConsole console(input);
-  const ConsoleScope scope(console);
   InventoryList inventory;
-  lakeScene(&inventory);
-  return {console.transcript(), console.quitting(), std::string(console.unread())};
+  return playScene(lakeScene, input, &inventory);
 }
 
 // One prompt for fish, on its own.

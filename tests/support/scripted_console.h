@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "inventory/inventory.h"
 
 namespace tallowmere::testing {
 
@@ -73,6 +74,23 @@ std::string play(std::string input, Game game) {
   const ConsoleScope scope(console);
   game();
   return console.transcript();
+}
+
+// What a scene left behind: the transcript, whether the game was told to
+// quit, and the input nobody read.
+struct Played {
+  std::string transcript;
+  bool quit = false;
+  std::string unread;
+};
+
+// Plays `scene` with `inventory` as the level's list against `input`.
+inline Played playScene(void (*scene)(InventoryList*), std::string input,
+                        InventoryList* inventory) {
+  ScriptedConsole console(std::move(input));
+  const ConsoleScope scope(console);
+  scene(inventory);
+  return {console.transcript(), console.quitting(), std::string(console.unread())};
 }
 
 }  // namespace tallowmere::testing
