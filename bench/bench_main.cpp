@@ -22,8 +22,8 @@
 #include "bench/game_process.h"
 #include "console/console.h"
 #include "console/paced_text.h"
-#include "console/terminal.h"
 #include "game/driver.h"
+#include "platform/posix/terminal_console.h"
 #include "story/story.h"
 #include "support/scripted_console.h"
 

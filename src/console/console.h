@@ -11,6 +11,11 @@
 
 namespace tallowmere {
 
+// How a back end waits: for real, or not at all. Every back end has a
+// test-only build of the program that does not wait, so the shipped program
+// keeps no switch for it.
+enum class Pacing { REAL_TIME, INSTANT };
+
 // Returned by readChar when no more input will ever come.
 inline constexpr int END_OF_INPUT = -1;
 

@@ -2,12 +2,7 @@
 // after every finished stage.
 #include "game/progress_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -16,13 +11,12 @@
 
 #include "console/console.h"
 #include "console/paced_text.h"
+#include "game/durable_file.h"
 
 namespace tallowmere {
 namespace {
 
 constexpr const char* SAVE_FILE = "savefile.txt";
-// A new checkpoint is written beside the old one first, then renamed over it.
-constexpr const char* SAVE_TEMPLATE = "savefile.txt.XXXXXX";
 constexpr std::string_view RESUME_QUESTION = "Would you like to load your progress? (Type Y or N)";
 constexpr std::string_view RESUMED = "Loaded successfully";
 
@@ -76,32 +70,6 @@ int askToResume() {
   }
 }
 
-// The mode a new save file gets: that of the file it replaces, else the
-// usual one for a new file.
-mode_t saveFileMode() {
-  struct stat existing {};
-  if (stat(SAVE_FILE, &existing) == 0 && S_ISREG(existing.st_mode)) {
-    return existing.st_mode & 07777;
-  }
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 int loadLevel() {
@@ -127,20 +95,8 @@ int loadLevel() {
 }
 
 void saveLevel(int level) {
-  // Never truncate the old checkpoint in place: a crash or a full disk
-  // half-way would lose it. Write a new file, make sure it is on disk, then
-  // swap it in with one rename; on any failure the old file stays as it was.
-  std::string tempName = SAVE_TEMPLATE;
-  const int fd = mkstemp(tempName.data());
-  if (fd < 0) {
-    return;
-  }
-  const bool written =
-      fchmod(fd, saveFileMode()) == 0 && writeAll(fd, std::to_string(level)) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || std::rename(tempName.c_str(), SAVE_FILE) != 0) {
-    unlink(tempName.c_str());
-  }
+  // On failure the old checkpoint stays as it was, and the game goes on.
+  static_cast<void>(replaceFileDurably(SAVE_FILE, std::to_string(level)));
 }
 
 }  // namespace tallowmere

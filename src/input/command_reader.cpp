@@ -41,19 +41,34 @@ struct Parts {
 // Where the object text of a command comes from.
 enum class NounFrom { NONE, SECOND, REST };
 
+// Takes the next token of `position` the way strtok does: skips leading
+// delimiters, ends the token at the next delimiter with a zero byte, and
+// leaves `position` just past it. Returns null when only delimiters are left.
+char* nextToken(char*& position, const char* delimiters) {
+  char* start = position + std::strspn(position, delimiters);
+  if (*start == '\0') {
+    position = start;
+    return nullptr;
+  }
+  char* end = start + std::strcspn(start, delimiters);
+  position = *end == '\0' ? end : end + 1;
+  *end = '\0';
+  return start;
+}
+
 // Splits `line` in place, exactly as strtok with " ", " ", "\n" and then "\n"
 // on each part does: a tab belongs to a word, a newline that ends a word is
 // cut off, and a word that is the newline alone keeps it.
 Parts splitLine(char* line) {
   Parts parts;
-  char* position = nullptr;
-  parts.first = strtok_r(line, " ", &position);
-  parts.second = strtok_r(nullptr, " ", &position);
-  parts.rest = strtok_r(nullptr, "\n", &position);
+  char* position = line;
+  parts.first = nextToken(position, " ");
+  parts.second = nextToken(position, " ");
+  parts.rest = nextToken(position, "\n");
   for (char* part : {parts.first, parts.second, parts.rest}) {
     if (part != nullptr) {
-      char* unused = nullptr;
-      strtok_r(part, "\n", &unused);
+      char* inPart = part;
+      nextToken(inPart, "\n");
     }
   }
   return parts;

@@ -13,7 +13,11 @@ namespace tallowmere {
 namespace {
 
 void copyName(char (&target)[ITEM_NAME_SIZE], const char* source) {
-  const std::size_t length = strnlen(source, ITEM_NAME_SIZE - 1);
+  // At most the name's room, and never past the end of the source.
+  const void* end = std::memchr(source, '\0', ITEM_NAME_SIZE - 1);
+  const std::size_t length = end == nullptr
+                                 ? ITEM_NAME_SIZE - 1
+                                 : static_cast<std::size_t>(static_cast<const char*>(end) - source);
   std::memcpy(target, source, length);
   target[length] = '\0';
 }

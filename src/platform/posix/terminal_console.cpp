@@ -1,6 +1,6 @@
 // The real console: POSIX terminal modes, escape sequences, poll and a steady
 // clock. Nothing else in the game touches the terminal.
-#include "console/terminal.h"
+#include "platform/posix/terminal_console.h"
 
 #include <poll.h>
 #include <termios.h>

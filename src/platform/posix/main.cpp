@@ -1,6 +1,6 @@
 // Tallowmere: the program plays the game on the real terminal.
-#include "console/terminal.h"
 #include "game/driver.h"
+#include "platform/posix/terminal_console.h"
 
 int main() {
   tallowmere::TerminalConsole terminal;

@@ -10,10 +10,6 @@
 
 namespace tallowmere {
 
-// How the terminal back end waits: for real, or not at all. Only test builds
-// of the program ask it not to wait.
-enum class Pacing { REAL_TIME, INSTANT };
-
 // Owns the terminal's state for as long as the game runs. It records the
 // terminal's modes once, and puts modes and colours back on every way out:
 // when it ends, at exit, and on SIGINT, SIGTERM, SIGHUP and SIGQUIT (after

@@ -1,7 +1,7 @@
 // The game on the real terminal back end, without its deliberate pauses: the
 // program the end-to-end tests and the benchmarks drive, built for them alone.
-#include "console/terminal.h"
 #include "game/driver.h"
+#include "platform/posix/terminal_console.h"
 
 int main() {
   tallowmere::TerminalConsole terminal(tallowmere::Pacing::INSTANT);
