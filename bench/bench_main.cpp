@@ -2,14 +2,15 @@
 // the figures. It never judges them: the goals are printed beside them.
 //
 // Usage: tallowmere_bench [pacing] [writes] [cpu] [memory]   (all when none)
-#include <signal.h>
-#include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,17 +20,20 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/game_process.h"
 #include "console/console.h"
 #include "console/paced_text.h"
 #include "game/driver.h"
 #include "platform/posix/terminal_console.h"
 #include "story/story.h"
+#include "support/real_program.h"
 #include "support/scripted_console.h"
 
 namespace tallowmere::bench {
 namespace {
 
+using e2e::GameFolder;
+using e2e::GameProcess;
+using e2e::Streams;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
@@ -39,13 +43,71 @@ constexpr int PACE_MS = 40;
 constexpr seconds TITLE_WATCH = seconds(30);
 constexpr seconds IDLE_WATCH = seconds(5);
 constexpr milliseconds SETTLE = milliseconds(1000);
-constexpr milliseconds PROMPT_LIMIT = milliseconds(30'000);
+// No single step of a measurement waits longer than this: on a slow machine
+// the game's prompts may take a while, but a hung game ends the run.
+constexpr milliseconds STEP_LIMIT = milliseconds(30'000);
+// A whole measured run, such as the pacing passage or 100,000 moves.
+constexpr milliseconds RUN_LIMIT = milliseconds(180'000);
 constexpr int SHORT_WALK = 1'000;
 constexpr int LONG_WALK = 100'000;
 // The game writes each checkpoint to its save file with one write of its own.
 constexpr long CHECKPOINT_WRITES = 4;
 constexpr double NANOS_PER_MS = 1e6;
 constexpr double KB_PER_MB = 1024.0;
+constexpr long long NANOS_PER_SECOND = 1'000'000'000;
+
+// Ends the measurements with a message: something around them failed, not
+// the game's speed.
+[[noreturn]] void fail(std::string_view what) {
+  std::fprintf(stderr, "benchmark: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::exit(1);
+}
+
+// CPU time the process has used so far, in nanoseconds.
+long long cpuNanos(pid_t pid) {
+  // The scheduler's own count, to the nanosecond, where the kernel keeps it.
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  long long onCpu = 0;
+  if (schedstat >> onCpu) {
+    return onCpu;
+  }
+  // Otherwise user and system time from stat, in clock ticks.
+  const std::string stat = e2e::readFile("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long long userTicks = 0;
+  long long systemTicks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) {
+      userTicks = std::stoll(field);
+    } else if (i == 15) {
+      systemTicks = std::stoll(field);
+    }
+  }
+  return (userTicks + systemTicks) * NANOS_PER_SECOND / sysconf(_SC_CLK_TCK);
+}
+
+// How often the process has gone to sleep of its own accord so far.
+long voluntarySwitches(pid_t pid) {
+  std::istringstream status(e2e::readFile("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  constexpr std::string_view KEY = "voluntary_ctxt_switches:";
+  while (std::getline(status, line)) {
+    if (line.starts_with(KEY)) {
+      return std::stol(line.substr(KEY.size()));
+    }
+  }
+  return 0;
+}
+
+// Waits for a run to end, or gives up on the measurements.
+int endOf(GameProcess& game, std::string_view what) {
+  const auto status = game.waitForExit();
+  if (!status) {
+    fail(std::string(what) + " did not end in time; " + game.tail());
+  }
+  return *status;
+}
 
 // A passage of ordinary words, so that the wrap rule has spaces to break at.
 std::string passage() {
@@ -113,42 +175,30 @@ void heading(const char* title) {
 void measurePacing() {
   heading("Pacing: 1,000 characters typed at 40 ms on the real terminal, into a pseudo-terminal");
   const std::string text = passage();
-  int result[2];
-  if (pipe(result) != 0) {
-    fail("pipe failed");
-  }
-  const auto [pid, master] = forkInPty();
-  if (pid == 0) {
-    close(result[0]);
+  const GameFolder folder;
+  // The child types the passage and leaves the time it took in its folder.
+  e2e::Command typing;
+  typing.inProcess = [&text] {
+    TerminalConsole terminal(Pacing::REAL_TIME);
     long long nanos = 0;
     {
-      TerminalConsole terminal(Pacing::REAL_TIME);
       const ConsoleScope scope(terminal);
       const auto start = Clock::now();
       narrate(text, PACE_MS);
       nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
     }
-    const bool sent = ::write(result[1], &nanos, sizeof nanos) == sizeof nanos;
-    _exit(sent ? 0 : 1);
-  }
-  close(result[1]);
-
+    std::ofstream("typed-ns") << nanos;
+    return 0;
+  };
+  GameProcess typist(Streams::TERMINAL, typing, folder);
+  typist.setDeadline(RUN_LIMIT);
   std::vector<Clock::time_point> arrivals;
-  std::vector<char> buffer(4096);
-  while (true) {
-    const ssize_t got = ::read(master, buffer.data(), buffer.size());
-    if (got <= 0) {
-      break;  // the child has gone and closed its terminal
-    }
-    arrivals.push_back(Clock::now());
-  }
-  long long nanos = 0;
-  if (::read(result[0], &nanos, sizeof nanos) != sizeof nanos) {
+  typist.onOutput([&arrivals](std::string_view) { arrivals.push_back(Clock::now()); });
+  endOf(typist, "the typing child");
+  const long long nanos = std::atoll(folder.read("typed-ns").value_or("0").c_str());
+  if (nanos <= 0) {
     fail("the typing child sent no time");
   }
-  close(result[0]);
-  close(master);
-  waitFor(pid);
 
   std::vector<double> gaps;
   for (std::size_t i = 1; i < arrivals.size(); ++i) {
@@ -225,7 +275,7 @@ void measureWrites() {
   {
     const GameFolder folder;
     const std::filesystem::path home = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
+    std::filesystem::current_path(folder.play());
     storyWrites = consoleWrites(input, [] { runGame(); });
     std::filesystem::current_path(home);
   }
@@ -236,16 +286,14 @@ void measureWrites() {
     return;
   }
   const GameFolder folder;
-  writeFile(folder.file("input"), input);
-  int status = 0;
-  runOnFiles({STRACE, "-f", "-c", "-e", "trace=write", "-o", folder.file("strace"), INSTANT_GAME},
-             folder.path(), folder.file("input"), &status);
-  std::ifstream summary(folder.file("strace"));
-  std::ostringstream summaryText;
-  if (summary) {
-    summaryText << summary.rdbuf();
-  }
-  const long calls = straceWriteCalls(summaryText.str());
+  const std::string summaryFile = folder.beside("strace").string();
+  e2e::Command underStrace;
+  underStrace.arguments = {STRACE,        "-f", "-c",        "-e",
+                           "trace=write", "-o", summaryFile, INSTANT_GAME};
+  GameProcess traced(Streams::FILES, underStrace, folder, input);
+  traced.setDeadline(RUN_LIMIT);
+  const int status = endOf(traced, "the story under strace");
+  const long calls = straceWriteCalls(e2e::readFile(summaryFile));
   if (calls < 0) {
     std::printf("  the real program under strace: no count (strace ended with status %d)\n",
                 status);
@@ -266,28 +314,30 @@ struct CpuUse {
   long wakeups = 0;
 };
 
-CpuUse watchCpu(pid_t pid, int master, std::chrono::milliseconds watch) {
-  const long long cpuBefore = cpuNanos(pid);
-  const long switchesBefore = voluntarySwitches(pid);
-  drainFor(master, watch);
-  return {cpuNanos(pid) - cpuBefore, voluntarySwitches(pid) - switchesBefore};
+CpuUse watchCpu(GameProcess& game, std::chrono::milliseconds watch) {
+  const long long cpuBefore = cpuNanos(game.pid());
+  const long switchesBefore = voluntarySwitches(game.pid());
+  game.readFor(watch);
+  return {cpuNanos(game.pid()) - cpuBefore, voluntarySwitches(game.pid()) - switchesBefore};
 }
 
-void stop(const PtyProcess& game) {
-  kill(game.pid, SIGTERM);
-  drainFor(game.master, milliseconds(100));
-  waitFor(game.pid);
-  close(game.master);
+// Reads until `text` has come and the game has gone quiet after it.
+void waitForQuietAfter(GameProcess& game, std::string_view text) {
+  if (!game.waitFor(text) || !game.waitForQuiet()) {
+    fail("\"" + std::string(text) + "\" did not come; " + game.tail());
+  }
 }
 
 void measureCpu() {
   heading("CPU: the real program in a pseudo-terminal");
   {
     const GameFolder folder;
-    const PtyProcess game = startInPty(REAL_GAME, folder.path());
-    drainFor(game.master, SETTLE);
-    const CpuUse use = watchCpu(game.pid, game.master, TITLE_WATCH);
-    stop(game);
+    GameProcess game(Streams::TERMINAL, REAL_GAME, folder);
+    game.setDeadline(STEP_LIMIT);
+    game.readFor(SETTLE);
+    const CpuUse use = watchCpu(game, TITLE_WATCH);
+    kill(game.pid(), SIGTERM);
+    endOf(game, "the title screen");
     const double watched = std::chrono::duration<double>(TITLE_WATCH).count();
     std::printf(
         "  title animation, %.0f s: %.2f ms of CPU, %.4f %% of a core  (goal <= 0.1 %%); "
@@ -298,22 +348,17 @@ void measureCpu() {
   }
   {
     // Resumed at the house, so the first prompt comes without the opening.
-    const GameFolder folder("1");
-    const PtyProcess game = startInPty(REAL_GAME, folder.path());
-    std::string seen;
-    typeInto(game.master, "\n");
-    if (!drainUntilQuietAfter(game.master, "(Type Y or N)\r\n", PROMPT_LIMIT, &seen)) {
-      fail("the resume question did not come:\n" + seen);
-    }
-    typeInto(game.master, "y\n");
-    if (!drainUntilQuietAfter(game.master, ">", PROMPT_LIMIT, &seen)) {
-      fail("the prompt did not come:\n" + seen);
-    }
-    const CpuUse use = watchCpu(game.pid, game.master, IDLE_WATCH);
-    typeInto(game.master, "\x04");  // end of input: the game quits
-    drainFor(game.master, milliseconds(200));
-    waitFor(game.pid);
-    close(game.master);
+    const GameFolder folder;
+    folder.write("savefile.txt", "1");
+    GameProcess game(Streams::TERMINAL, REAL_GAME, folder);
+    game.setDeadline(STEP_LIMIT);
+    game.type("\n");
+    waitForQuietAfter(game, "(Type Y or N)\n");
+    game.type("y\n");
+    waitForQuietAfter(game, "\n>");
+    const CpuUse use = watchCpu(game, IDLE_WATCH);
+    game.type("\x04");  // end of input: the game quits
+    endOf(game, "the game at its prompt");
     std::printf("  waiting at the \">\" prompt, %lld s: %.3f ms of CPU, %ld wake-ups\n",
                 static_cast<long long>(IDLE_WATCH.count()),
                 static_cast<double>(use.nanos) / NANOS_PER_MS, use.wakeups);
@@ -332,18 +377,24 @@ double toMs(const timeval& t) {
 }
 
 Run runInstant(const std::string& input, std::optional<std::string_view> saveFile) {
-  const GameFolder folder(saveFile);
-  writeFile(folder.file("input"), input);
-  const rusage usage = runOnFiles({INSTANT_GAME}, folder.path(), folder.file("input"));
+  const GameFolder folder;
+  if (saveFile) {
+    folder.write("savefile.txt", *saveFile);
+  }
+  GameProcess game(Streams::FILES, INSTANT_GAME, folder, input);
+  game.setDeadline(RUN_LIMIT);
+  endOf(game, "the instant game");
+  const rusage& usage = game.usage();
   return {usage.ru_maxrss, toMs(usage.ru_utime) + toMs(usage.ru_stime),
-          readFile(folder.file("savefile.txt"))};
+          folder.read("savefile.txt").value_or("")};
 }
 
 void measureMemory() {
   heading("Memory: peak resident size of the real program with instant pacing, input from a file");
   const GameFolder folder;
-  writeFile(folder.file("empty"), "");
-  const long floor = runOnFiles({"/bin/true"}, folder.path(), folder.file("empty")).ru_maxrss;
+  GameProcess nothing(Streams::FILES, "/bin/true", folder);
+  endOf(nothing, "/bin/true");
+  const long floor = nothing.usage().ru_maxrss;
   const Run story = runInstant(winningInput(), std::nullopt);
   if (story.saved != "0") {
     fail("the story did not reach the credits: the save file holds " + story.saved);
@@ -358,6 +409,21 @@ void measureMemory() {
               megabytes(longWalk.peakKilobytes).c_str(), longWalk.cpuMs,
               longWalk.peakKilobytes - shortWalk.peakKilobytes);
   std::printf("  for scale, /bin/true measured the same way: %s\n", megabytes(floor).c_str());
+}
+
+void measureChosen(const std::set<std::string_view>& chosen) {
+  if (chosen.count("pacing") != 0) {
+    measurePacing();
+  }
+  if (chosen.count("writes") != 0) {
+    measureWrites();
+  }
+  if (chosen.count("cpu") != 0) {
+    measureCpu();
+  }
+  if (chosen.count("memory") != 0) {
+    measureMemory();
+  }
 }
 
 }  // namespace
@@ -380,17 +446,10 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const auto start = Clock::now();
   std::printf("Tallowmere performance figures (goals are shown, never enforced)\n");
-  if (chosen.count("pacing") != 0) {
-    measurePacing();
-  }
-  if (chosen.count("writes") != 0) {
-    measureWrites();
-  }
-  if (chosen.count("cpu") != 0) {
-    measureCpu();
-  }
-  if (chosen.count("memory") != 0) {
-    measureMemory();
+  try {
+    measureChosen(chosen);
+  } catch (const std::exception& broken) {
+    fail(broken.what());
   }
   std::printf("\nMeasured in %.0f s.\n",
               std::chrono::duration<double>(Clock::now() - start).count());

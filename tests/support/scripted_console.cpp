@@ -85,19 +85,19 @@ bool ScriptedConsole::pollKey() {
 
 void ScriptedConsole::onConsumed(std::string_view text) {
   consumed_ += text.size();
-  if (open_ != Open::ECHO) {
+  if (open_ != Open::INPUT_ECHO) {
     close();
     transcript_ += "{in:";
-    open_ = Open::ECHO;
+    open_ = Open::INPUT_ECHO;
   }
   for (const char c : text) {
     if (c == '\n') {
       transcript_ += "\u21b5}\n";
       open_ = Open::NOTHING;
     } else {
-      if (open_ != Open::ECHO) {
+      if (open_ != Open::INPUT_ECHO) {
         transcript_ += "{in:";
-        open_ = Open::ECHO;
+        open_ = Open::INPUT_ECHO;
       }
       transcript_ += c;
     }

@@ -51,7 +51,7 @@ class ScriptedConsole final : public ConsoleBackend {
   void onKeyTest(bool pressed) override;
 
  private:
-  enum class Open { NOTHING, PACED, ECHO };
+  enum class Open { NOTHING, PACED, INPUT_ECHO };
   void close();
   void mark(std::string_view marker);
 
