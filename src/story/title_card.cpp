@@ -1,8 +1,13 @@
 // The title card, read from title.txt in the middle of the story.
+#include "story/title_card.h"
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/paced_text.h"
@@ -10,6 +15,11 @@
 
 namespace tallowmere {
 namespace {
+
+// Set by the build: the installed data folder, seen from the program's folder.
+#ifndef TALLOWMERE_DATA_FROM_PROGRAM
+#error "TALLOWMERE_DATA_FROM_PROGRAM comes from the build"
+#endif
 
 constexpr const char* TITLE_FILE = "title.txt";
 constexpr std::string_view NO_TITLE_FILE = "File could not be opened";
@@ -23,6 +33,22 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Set once by the front end before the game starts; the working folder alone
+// until then, which is what the tests play with.
+std::vector<std::filesystem::path>& cardFolders() {
+  static std::vector<std::filesystem::path> folders{std::filesystem::path()};
+  return folders;
+}
+
+File openTitleCard() {
+  for (const std::filesystem::path& folder : cardFolders()) {
+    if (File file(std::fopen((folder / TITLE_FILE).string().c_str(), "r")); file) {
+      return file;
+    }
+  }
+  return nullptr;
+}
 
 // Reads up to and including the next newline, at most size - 1 characters.
 // When nothing can be read the buffer keeps its old text, so the card shows
@@ -56,9 +82,20 @@ void showPart(std::FILE* file, std::array<char, LINE_SIZE>* line, int lines) {
 
 }  // namespace
 
+std::vector<std::filesystem::path> titleCardFolders(const std::filesystem::path& programFolder) {
+  if (programFolder.empty()) {
+    return {std::filesystem::path()};
+  }
+  return {std::filesystem::path(), programFolder, programFolder / TALLOWMERE_DATA_FROM_PROGRAM};
+}
+
+void setTitleCardFolders(std::vector<std::filesystem::path> folders) {
+  cardFolders() = std::move(folders);
+}
+
 void showTitleCard() {
   std::array<char, LINE_SIZE> line{};
-  if (const File file(std::fopen(TITLE_FILE, "r")); file) {
+  if (const File file = openTitleCard(); file) {
     showPart(file.get(), &line, FIRST_PART_LINES);
     showPart(file.get(), &line, SECOND_PART_LINES);
   } else {

@@ -1,5 +1,5 @@
 // The title card read from title.txt: two parts with their pauses, short,
-// long and odd files, and the missing file.
+// long and odd files, the missing file, and the folders it is looked for in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "story/story.h"
+#include "story/title_card.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_console.h"
 #include "support/texts.h"
@@ -176,6 +177,76 @@ TEST_F(TitleCardPauses, TheEndOfInputEndsTheWait) {
   showTitleCard();
   EXPECT_TRANSCRIPT(lines(1, 18) + PAUSE + lines(19, 24) + PAUSE + "{eof}", console.transcript());
   EXPECT_FALSE(console.quitting());
+}
+
+// Where the card is looked for: the working folder, the program's folder and
+// the installed data folder found from it, each given a card of its own.
+enum CardFolder : int { WORKING = 1, BESIDE_PROGRAM = 2, INSTALLED = 4 };
+
+struct SearchCase {
+  const char* name;
+  int foldersWithACard;   // CardFolder flags
+  const char* shownCard;  // the card that wins; none: the message
+};
+
+void PrintTo(const SearchCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TitleCardSearch : public testing::InScratchFolder,
+                        public ::testing::WithParamInterface<SearchCase> {
+ protected:
+  void TearDown() override {
+    setTitleCardFolders({std::filesystem::path()});
+    InScratchFolder::TearDown();
+  }
+};
+
+TEST_P(TitleCardSearch, TheFirstFolderWithACardWins) {
+  // An install under a prefix of its own: the program in games/, and the
+  // working folder elsewhere.
+  const std::filesystem::path programFolder = folder() / "prefix" / "games";
+  const auto folders = titleCardFolders(programFolder);
+  ASSERT_EQ(folders.size(), 3U);
+  const std::filesystem::path places[] = {"work", programFolder, folders[2]};
+  const char* names[] = {"working", "beside", "installed"};
+  for (const auto& place : places) {
+    std::filesystem::create_directories(place);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if ((GetParam().foldersWithACard & (1 << i)) != 0) {
+      writeFile((places[i] / "title.txt").string(), std::string(names[i]) + " card\n");
+    }
+  }
+  std::filesystem::current_path("work");
+  setTitleCardFolders(folders);
+
+  ScriptedConsole console("\n");
+  const ConsoleScope scope(console);
+  showTitleCard();
+  std::string shown = "File could not be opened\n";
+  if (GetParam().shownCard != nullptr) {
+    // A card of one line shows it again for each of the 24 reads.
+    const std::string card = std::string(GetParam().shownCard) + " card\n";
+    shown = repeated(card, 18) + PAUSE + repeated(card, 6) + PAUSE;
+  }
+  EXPECT_TRANSCRIPT(shown + entered(""), console.transcript());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TitleCardSearch,
+    ::testing::Values(SearchCase{"workingFolderOnly", WORKING, "working"},
+                      SearchCase{"besideTheProgramOnly", BESIDE_PROGRAM, "beside"},
+                      SearchCase{"installedFolderOnly", INSTALLED, "installed"},
+                      SearchCase{"aPlayersOwnCardWins", WORKING | INSTALLED, "working"},
+                      SearchCase{"besideTheProgramBeforeInstalled", BESIDE_PROGRAM | INSTALLED,
+                                 "beside"},
+                      SearchCase{"everywhere", WORKING | BESIDE_PROGRAM | INSTALLED, "working"},
+                      SearchCase{"nowhere", 0, nullptr}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(TitleCardFolders, AnUnknownProgramFolderLeavesTheWorkingFolderAlone) {
+  EXPECT_EQ(titleCardFolders({}), std::vector<std::filesystem::path>{std::filesystem::path()});
 }
 
 }  // namespace

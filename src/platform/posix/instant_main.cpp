@@ -1,9 +1,18 @@
 // The game on the real terminal back end, without its deliberate pauses: the
 // program the end-to-end tests and the benchmarks drive, built for them alone.
+#include "game/command_line.h"
 #include "game/driver.h"
+#include "platform/posix/program_location.h"
 #include "platform/posix/terminal_console.h"
+#include "story/title_card.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const int status = tallowmere::answerCommandLine(argc, argv);
+      status != tallowmere::PLAY_THE_GAME) {
+    return status;
+  }
+  tallowmere::setTitleCardFolders(
+      tallowmere::titleCardFolders(tallowmere::programFolder(argc > 0 ? argv[0] : nullptr)));
   tallowmere::TerminalConsole terminal(tallowmere::Pacing::INSTANT);
   const tallowmere::ConsoleScope scope(terminal);
   return tallowmere::runGame();

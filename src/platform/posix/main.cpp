@@ -1,8 +1,18 @@
 // Tallowmere: the program plays the game on the real terminal.
+#include "game/command_line.h"
 #include "game/driver.h"
+#include "platform/posix/program_location.h"
 #include "platform/posix/terminal_console.h"
+#include "story/title_card.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // --help and --version are answered before the terminal is touched.
+  if (const int status = tallowmere::answerCommandLine(argc, argv);
+      status != tallowmere::PLAY_THE_GAME) {
+    return status;
+  }
+  tallowmere::setTitleCardFolders(
+      tallowmere::titleCardFolders(tallowmere::programFolder(argc > 0 ? argv[0] : nullptr)));
   tallowmere::TerminalConsole terminal;
   const tallowmere::ConsoleScope scope(terminal);
   return tallowmere::runGame();

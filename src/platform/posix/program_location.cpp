@@ -1,0 +1,67 @@
+// Finding the running program's own folder on a POSIX system.
+#include "platform/posix/program_location.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace tallowmere {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder of an existing program file, links resolved; empty if none.
+fs::path folderOf(const fs::path& program) {
+  std::error_code error;
+  const fs::path real = fs::canonical(program, error);
+  if (error || !fs::is_regular_file(real, error)) {
+    return {};
+  }
+  return real.parent_path();
+}
+
+// A bare name was found by the shell in PATH: the first folder in it that
+// holds an executable of that name.
+fs::path searchPath(std::string_view name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) {
+    return {};
+  }
+  std::string_view folders = path;
+  while (true) {
+    const std::size_t colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    // An empty entry stands for the working folder.
+    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
+    if (access(candidate.c_str(), X_OK) == 0) {
+      if (fs::path found = folderOf(candidate); !found.empty()) {
+        return found;
+      }
+    }
+    if (colon == std::string_view::npos) {
+      return {};
+    }
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+}  // namespace
+
+fs::path programFolder(const char* argv0) {
+  if (fs::path found = folderOf("/proc/self/exe"); !found.empty()) {
+    return found;
+  }
+  if (argv0 == nullptr || *argv0 == '\0') {
+    return {};
+  }
+  const std::string_view name = argv0;
+  if (name.find('/') != std::string_view::npos) {
+    return folderOf(name);
+  }
+  return searchPath(name);
+}
+
+}  // namespace tallowmere
