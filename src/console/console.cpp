@@ -36,7 +36,22 @@ bool ConsoleBackend::fillBuffer() {
     return false;
   }
   pending_.assign(chunk, got);
+  // The console showed the line as the player typed it, and the Enter that
+  // ended it took the cursor to the start of the next row.
+  if (echoesInput()) {
+    advanceRow(pending_, screenColumns(), &row_);
+  }
   return true;
+}
+
+void ConsoleBackend::writePacedText(std::string_view text, int delayMs) {
+  for (const char c : text) {
+    writePaced(c, delayMs);
+  }
+}
+
+std::string ConsoleBackend::layOut(std::string_view text) {
+  return fitToWindow(text, screenColumns(), &row_);
 }
 
 int ConsoleBackend::readChar() {
@@ -88,13 +103,17 @@ ConsoleScope::~ConsoleScope() {
 }
 
 void writeText(std::string_view text) {
-  console().write(text);
+  ConsoleBackend& screen = console();
+  screen.write(screen.layOut(text));
 }
-void writePacedChar(char c, int delayMs) {
-  console().writePaced(c, delayMs);
+void typeText(std::string_view text, int delayMs) {
+  ConsoleBackend& screen = console();
+  screen.writePacedText(screen.layOut(text), delayMs);
 }
 void clearScreen() {
-  console().clear();
+  ConsoleBackend& screen = console();
+  screen.clear();
+  screen.homeCursor();
 }
 void setConsoleColours() {
   console().setColours();

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/window_fit.h"
+
 namespace tallowmere {
 
 // How a back end waits: for real, or not at all. Every back end has a
@@ -34,9 +36,28 @@ class ConsoleBackend {
   virtual void write(std::string_view text) = 0;
   // One typed character, visible before the pause that follows it.
   virtual void writePaced(char c, int delayMs) = 0;
+  // A whole passage typed out, each character written and paused as
+  // writePaced does. The passage is laid out for the window before its first
+  // character, so a word never moves to the next row half typed.
+  virtual void writePacedText(std::string_view text, int delayMs);
   virtual void clear() = 0;
   virtual void setColours() = 0;
   virtual void sleep(int ms) = 0;
+
+  // How many columns the window has right now. 0 when the output is not a
+  // window, or its width cannot be told: then no line is ever broken for it.
+  // Asked for each line or passage, so a window resized during play is laid
+  // out anew from the next one.
+  virtual int screenColumns() { return 0; }
+  // Whether what the player types shows on this window (a terminal in line
+  // mode echoes it, Enter included).
+  virtual bool echoesInput() { return true; }
+
+  // Lays `text` out for the window from where the cursor stands now (see
+  // window_fit.h), and moves the cursor on past it.
+  std::string layOut(std::string_view text);
+  // The window was cleared: the cursor is at the top left.
+  void homeCursor() { row_ = {}; }
 
   // The shared input stream.
   int readChar();
@@ -72,6 +93,7 @@ class ConsoleBackend {
   std::size_t pendingStart_ = 0;
   bool ended_ = false;  // the input reported its end: it stays ended
   bool quitting_ = false;
+  ScreenRow row_;  // where the game's output and the echo leave the cursor
 };
 
 // Makes `backend` the console of the game for the lifetime of the scope,
@@ -89,7 +111,8 @@ class ConsoleScope {
 
 // The console operations the game calls.
 void writeText(std::string_view text);
-void writePacedChar(char c, int delayMs);
+// Types `text` out with `delayMs` after each character.
+void typeText(std::string_view text, int delayMs);
 void clearScreen();
 void setConsoleColours();
 int keyPressed();

@@ -11,9 +11,7 @@ namespace {
 constexpr std::size_t WRAP_WIDTH = 100;
 
 void typeOut(std::string_view text, int delayMs) {
-  for (const char c : wrapText(text)) {
-    writePacedChar(c, delayMs);
-  }
+  typeText(wrapText(text), delayMs);
 }
 
 }  // namespace

@@ -36,12 +36,16 @@ class ScriptedConsole final : public ConsoleBackend {
   long writes() const { return writes_; }
   // The input nobody has read yet.
   std::string_view unread() const;
+  // Pretends to be a window this many columns wide; by default it is none,
+  // so nothing is ever laid out for a width.
+  void setScreenColumns(int columns) { columns_ = columns; }
 
   void write(std::string_view text) override;
   void writePaced(char c, int delayMs) override;
   void clear() override;
   void setColours() override;
   void sleep(int ms) override;
+  int screenColumns() override { return columns_; }
 
  protected:
   std::size_t readInput(char* buffer, std::size_t size) override;
@@ -65,6 +69,7 @@ class ScriptedConsole final : public ConsoleBackend {
   long reads_ = 0;
   long writes_ = 0;
   std::size_t consumed_ = 0;
+  int columns_ = 0;
 };
 
 // Plays `game` against a scripted console with `input` and returns the transcript.

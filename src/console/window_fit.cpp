@@ -1,0 +1,143 @@
+// The window's edge rule: where a line too wide for the window moves on to
+// the next row, and where the cursor stands afterwards.
+#include "console/window_fit.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace tallowmere {
+namespace {
+
+constexpr int TAB_STOP = 8;
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Columns a character of a word takes: none for control bytes and for the
+// continuation bytes of a UTF-8 character, one for everything else.
+int cellsOf(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  const bool continuation = byte >= 0x80 && byte < 0xC0;
+  const bool control = byte < 0x20 || byte == 0x7F;
+  return continuation || control ? 0 : 1;
+}
+
+int cellsOf(std::string_view word) {
+  int cells = 0;
+  for (const char c : word) {
+    cells += cellsOf(c);
+  }
+  return cells;
+}
+
+// Where a tab moves the cursor: the next stop, but never past the last column.
+int afterTab(int column, int width) {
+  const int stop = (column / TAB_STOP + 1) * TAB_STOP;
+  return width > 0 ? std::min(stop, width - 1) : stop;
+}
+
+// One character written as it is. A console keeps the cursor on a full row
+// until the next character comes, which then starts the next row; a newline
+// there ends the full row without leaving an empty one.
+void advance(char c, int width, ScreenRow* row) {
+  if (c == '\n' || c == '\r') {
+    *row = {};
+    return;
+  }
+  if (c != '\t' && cellsOf(c) == 0) {
+    return;
+  }
+  if (c != '\t' && width > 0 && row->column >= width) {
+    *row = {};  // the console wraps to the next row
+  }
+  row->column = c == '\t' ? afterTab(row->column, width) : row->column + 1;
+  if (!isBlank(c)) {
+    row->end = RowEnd::WORD;
+  } else if (row->end == RowEnd::WORD) {
+    row->end = RowEnd::GAP;
+  }
+}
+
+// Whether `blanks` and then `word`, written from `row`, all stay on its row.
+bool staysOnRow(std::string_view blanks, std::string_view word, int width, const ScreenRow& row) {
+  int column = row.column;
+  for (const char c : blanks) {
+    column = c == ' ' ? column + 1 : afterTab(column, width);
+  }
+  return column + cellsOf(word) <= width;
+}
+
+std::size_t endOfWord(std::string_view text, std::size_t from) {
+  const std::size_t end = text.find_first_of(" \t\n", from);
+  return end == std::string_view::npos ? text.size() : end;
+}
+
+std::size_t endOfBlanks(std::string_view text, std::size_t from) {
+  const std::size_t end = text.find_first_not_of(" \t", from);
+  return end == std::string_view::npos ? text.size() : end;
+}
+
+}  // namespace
+
+void advanceRow(std::string_view text, int width, ScreenRow* row) {
+  for (const char c : text) {
+    advance(c, width, row);
+  }
+}
+
+std::string fitToWindow(std::string_view text, int width, ScreenRow* row) {
+  std::string laidOut;
+  laidOut.reserve(text.size());
+  const auto write = [&](std::string_view part) {
+    laidOut += part;
+    advanceRow(part, width, row);
+  };
+  const auto breakRow = [&] { write("\n"); };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == '\n') {
+      write(text.substr(at, 1));
+      ++at;
+      continue;
+    }
+    if (isBlank(text[at])) {
+      const std::size_t wordStart = endOfBlanks(text, at);
+      const std::string_view blanks = text.substr(at, wordStart - at);
+      const std::string_view word = text.substr(wordStart, endOfWord(text, wordStart) - wordStart);
+      at = wordStart;
+      if (width <= 0) {
+        write(blanks);
+      } else if (word.empty()) {
+        // Before a newline or at the end, only the blanks that stay on the
+        // row: the others would start the next row with nothing after them.
+        for (const char c : blanks) {
+          if (row->column >= width) {
+            break;
+          }
+          write(std::string_view(&c, 1));
+        }
+      } else if (!staysOnRow(blanks, word, width, *row) && cellsOf(word) <= width) {
+        if (row->end != RowEnd::EMPTY || row->column > 0) {
+          breakRow();  // the blanks are not shown: the row ends here
+        }
+        // Otherwise they indent a row too narrow for them, and are left out.
+      } else {
+        write(blanks);
+      }
+      continue;
+    }
+    const std::size_t wordEnd = endOfWord(text, at);
+    const std::string_view word = text.substr(at, wordEnd - at);
+    at = wordEnd;
+    // The blanks before this word went out in an earlier text, on this row.
+    if (width > 0 && row->end == RowEnd::GAP && !staysOnRow({}, word, width, *row) &&
+        cellsOf(word) <= width) {
+      breakRow();
+    }
+    write(word);
+  }
+  return laidOut;
+}
+
+}  // namespace tallowmere

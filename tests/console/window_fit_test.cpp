@@ -1,0 +1,118 @@
+// Lines laid out for a window narrower than the game's texts: words stay
+// whole, and everything that fits is left exactly as it is.
+#include "console/window_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/paced_text.h"
+#include "input/command_reader.h"
+#include "support/scripted_console.h"
+
+namespace tallowmere {
+namespace {
+
+using testing::ScriptedConsole;
+
+struct FitCase {
+  const char* name;
+  int width;
+  ScreenRow start;
+  std::string text;
+  std::string laidOut;
+  int endColumn;
+};
+
+void PrintTo(const FitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FitToWindow : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitToWindow, BreaksAtTheLastBlankThatFits) {
+  const FitCase& c = GetParam();
+  ScreenRow row = c.start;
+  EXPECT_EQ(fitToWindow(c.text, c.width, &row), c.laidOut);
+  EXPECT_EQ(row.column, c.endColumn);
+}
+
+constexpr ScreenRow FRESH{};
+constexpr ScreenRow AFTER_PROMPT{1, RowEnd::WORD};
+const std::string LONG_LINE =
+    "Next to your mattress is your bedside table, which is actually just a cooler with a padlock.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FitToWindow,
+    ::testing::Values(
+        FitCase{"exactFit", 10, FRESH, "aaaa bbbbb", "aaaa bbbbb", 10},
+        FitCase{"oneOver", 10, FRESH, "aaaa bbbbbb", "aaaa\nbbbbbb", 6},
+        FitCase{"everyRowFilledInTurn", 10, FRESH, "aaa bbb ccc ddd eee", "aaa bbb\nccc ddd\neee",
+                3},
+        // Left to the window, which wraps it where the edge falls.
+        FitCase{"wordWiderThanTheWindow", 5, FRESH, "ab abcdefgh cd", "ab abcdefgh cd", 4},
+        FitCase{"twoSpaces", 8, FRESH, "abcd  efgh", "abcd\nefgh", 4},
+        FitCase{"twoSpacesAfterAFullRow", 8, FRESH, "abcdefg  hi", "abcdefg\nhi", 2},
+        // The newline after a full row ends it without an empty row.
+        FitCase{"fullRowThenNewline", 5, FRESH, "abcde\nfg", "abcde\nfg", 2},
+        FitCase{"blanksThatWouldSpillBeforeANewline", 6, FRESH, "abcde  \nx", "abcde \nx", 1},
+        FitCase{"closingSpaceOnAFullRow", 5, {5, RowEnd::WORD}, " ", "", 5},
+        // The answer to a command that was not echoed, beside the ">".
+        FitCase{"startsMidRowAfterThePrompt", 20, AFTER_PROMPT, "Sorry, I've never danced before\n",
+                "Sorry, I've never\ndanced before\n", 0},
+        // A passage that goes on after the space that closed the one before.
+        FitCase{"wordAfterAnEarlierSpace", 10, {8, RowEnd::GAP}, "word", "\nword", 4},
+        FitCase{"wordAfterAnEarlierWord", 10, {8, RowEnd::WORD}, "word", "word", 2},
+        FitCase{"indentationKept", 10, FRESH, "      abc def", "      abc\ndef", 3},
+        FitCase{"indentationWiderThanTheWindowLeftOut", 40, FRESH,
+                "\t\t\t\t\t\tCreated by Varnholt", "Created by Varnholt", 19},
+        FitCase{"tabsIndentWhatFits", 60, FRESH, "\t\t\t\t\t\tCreated by Varnholt",
+                "\t\t\t\t\t\tCreated by\nVarnholt", 8},
+        FitCase{"wideWindowChangesNothing", 120, FRESH, LONG_LINE, LONG_LINE, 92},
+        FitCase{"noWidthChangesNothing", 0, {70, RowEnd::GAP}, LONG_LINE, LONG_LINE, 162},
+        FitCase{"roomDescriptionAt80", 80, FRESH, LONG_LINE,
+                "Next to your mattress is your bedside table, which is actually just a cooler\n"
+                "with a padlock.",
+                15}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(AdvanceRow, FollowsTheWindowsOwnWrapAndEcho) {
+  ScreenRow row = AFTER_PROMPT;
+  advanceRow("look at dresser\n", 80, &row);
+  EXPECT_EQ(row.column, 0);
+  EXPECT_EQ(row.end, RowEnd::EMPTY);
+  row = {4, RowEnd::WORD};
+  advanceRow("abc", 5, &row);  // c starts the next row, b filled this one
+  EXPECT_EQ(row.column, 2);
+  row = {5, RowEnd::WORD};
+  advanceRow(" x", 5, &row);  // the space opens the next row
+  EXPECT_EQ(row.column, 2);
+  EXPECT_EQ(row.end, RowEnd::WORD);
+}
+
+// The game's own operations on a window 30 columns wide: the cursor is
+// followed across writes, typed passages, the echo and a clear.
+TEST(WindowOfThirtyColumns, KeepsWordsWholeAcrossEveryKindOfOutput) {
+  ScriptedConsole console("\nlook at dresser\n");
+  console.setScreenColumns(30);
+  const ConsoleScope scope(console);
+  narrate("The clock strikes three in the morning.", 40);
+  narrate("Dad was back.", 40);
+  narrateAndWait("You hear him downstairs.", 40);
+  char noun[30] = {};
+  int verb = 0;
+  readCommand(noun, &verb);
+  printWrapped("The dresser is totally busted and none of its drawers open.");
+  clearScreen();
+  writeText("Your Room, with the mattress in the corner\n");
+  EXPECT_EQ(console.transcript(),
+            "{40|The clock strikes three in the\nmorning.} {40|Dad was back.} "
+            "{40|You\nhear him downstairs.}{in:\u21b5}\n"
+            // The echo ended with Enter: the answer starts on a fresh row.
+            ">{in:look at dresser\u21b5}\n\n"
+            "The dresser is totally busted\nand none of its drawers open.\n"
+            "{clear}Your Room, with the mattress\nin the corner\n");
+}
+
+}  // namespace
+}  // namespace tallowmere
