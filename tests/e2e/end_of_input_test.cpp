@@ -139,19 +139,20 @@ TEST(TerminalEndOfInputTest, ResumeAtThreeReachesTheLakeWhereCtrlDEndsTheGame) {
   at = game.waitFor(RESUMED, *at);
   ASSERT_TRUE(at) << game.tail();
   // The Enter left after the y is the first passage's; each later passage
-  // gets its Enter once it has been typed out to its end.
+  // gets its Enter once it has been typed out to its end. The terminal is 80
+  // columns wide, so a passage is known by its last word, which may stand on
+  // a row of its own.
   at = game.waitFor("The car begins to tumble.", *at);
   ASSERT_TRUE(at) << game.tail();
   for (const std::string_view passageEnd :
-       {"deceleration.", "remained intact.", "too late.", "let out a scream.",
-        "You haven't been here in 15 years."}) {
+       {"deceleration.", "intact.", "late.", "scream.", "15 years."}) {
     at = game.waitFor(passageEnd, *at);
     ASSERT_TRUE(at) << game.tail();
     game.type(ENTER);
   }
   at = game.waitFor("\n" + std::string(CLEAR) + "Lake\n", *at);
   ASSERT_TRUE(at) << "no lake after the crash; " << game.tail();
-  for (const std::string_view passageEnd : {"believe otherwise.", "of a pistol.", "broken arm."}) {
+  for (const std::string_view passageEnd : {"otherwise.", "pistol.", "arm."}) {
     at = game.waitFor(passageEnd, *at);
     ASSERT_TRUE(at) << game.tail();
     game.type(ENTER);

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -449,6 +450,36 @@ void GameProcess::readFor(std::chrono::milliseconds span) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
     pump(static_cast<int>(std::clamp<long long>(left.count(), 1, SLICE_MS * 10)));
   }
+}
+
+bool GameProcess::waitForRead(std::size_t from) {
+  // The kernel names the call a sleeping process is in: its number, then its
+  // arguments, the first of which is the file descriptor.
+  const std::string callFile = "/proc/" + std::to_string(pid_) + "/syscall";
+  const auto until = deadline();
+  while (Clock::now() < until && !ended()) {
+    pump(1);
+    if (output_.size() <= from) {
+      continue;  // it has not yet taken what was typed last
+    }
+    std::ifstream call(callFile);
+    long number = -1;
+    std::string descriptor;
+    if (call >> number >> descriptor && number == SYS_read && descriptor == "0x0") {
+      // Asleep, so all it wrote is on its way; the terminal hands it over.
+      while (pump(SLICE_MS)) {
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void GameProcess::resize(unsigned short columns) {
+  winsize size{};
+  size.ws_row = TERMINAL_ROWS;
+  size.ws_col = columns;
+  checked(ioctl(input_, TIOCSWINSZ, &size), "ioctl");
 }
 
 std::optional<int> GameProcess::waitForExit() {

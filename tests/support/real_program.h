@@ -100,6 +100,8 @@ class GameProcess {
 
   // Types on the terminal, or writes into the input pipe.
   void type(std::string_view keys);
+  // Gives the terminal a new width, as a player resizing the window does.
+  void resize(unsigned short columns);
   // Closes the input pipe: the program then reads the end of its input.
   void endInput();
 
@@ -112,6 +114,11 @@ class GameProcess {
   // Reads whatever comes for exactly `span` (or until the program's output
   // ends).
   void readFor(std::chrono::milliseconds span);
+  // Reads output until the program has written past `from` and then sleeps
+  // in a read of its standard input: it waits for the player, and all it
+  // wrote before is in output(). False at the deadline, or when it ends.
+  // Needs what tracing needs (see tracingRefused).
+  bool waitForRead(std::size_t from);
   // Waits for the program to end and returns its wait status, or nothing at
   // the deadline.
   std::optional<int> waitForExit();

@@ -3,6 +3,7 @@
 #include "platform/posix/terminal_console.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -224,6 +225,19 @@ void TerminalConsole::pauseUntilNextDeadline(int ms) {
   deadlineValid_ = true;
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline_, nullptr) == EINTR) {
   }
+}
+
+int TerminalConsole::screenColumns() {
+  // Asked anew each time: the player may resize the window at any moment.
+  winsize size{};
+  if (!outputIsTerminal_ || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+    return 0;
+  }
+  return size.ws_col;
+}
+
+bool TerminalConsole::echoesInput() {
+  return inputIsTerminal_ && (originalModes.c_lflag & ECHO) != 0;
 }
 
 std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
