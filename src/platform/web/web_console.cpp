@@ -1,0 +1,172 @@
+// The page's console: the widget, the typed-byte queue and the browser's clock,
+// reached through the small script functions below.
+#include "platform/web/web_console.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/escapes.h"
+
+namespace tallowmere {
+namespace {
+
+// In the build without pauses, the game still hands control back to the
+// browser after this long or this much output, and lets the widget catch up,
+// so keys arrive while the title screen waits for one and the widget is never
+// buried under thousands of title frames.
+constexpr double INSTANT_YIELD_MS = 15;
+constexpr std::size_t INSTANT_YIELD_BYTES = 4096;
+
+// clang-format off
+EM_JS(void, showOnWidget, (const char* data, std::size_t size), {
+  Module.terminal.write(HEAPU8.slice(data, data + size));
+});
+
+EM_ASYNC_JS(void, waitForWidget, (), {
+  await new Promise(function(resolve) { Module.terminal.write("", resolve); });
+});
+
+EM_JS(int, takeTypedByte, (), {
+  return Module.typedBytes.length > 0 ? Module.typedBytes.shift() : -1;
+});
+
+EM_JS(int, typedByteWaiting, (), {
+  return Module.typedBytes.length > 0 ? 1 : 0;
+});
+
+EM_ASYNC_JS(void, waitForTypedByte, (), {
+  await new Promise(function(resolve) { Module.wakeReader = resolve; });
+  Module.wakeReader = null;
+});
+
+EM_ASYNC_JS(int, loadKeptFiles, (), {
+  var folder = '/tallowmere';
+  FS.mkdir(folder);
+  FS.mount(IDBFS, {}, folder);
+  var failed = await new Promise(function(resolve) {
+    FS.syncfs(true, function(error) { resolve(error ? 1 : 0); });
+  });
+  FS.writeFile(folder + '/title.txt', FS.readFile('/card/title.txt'));
+  FS.chdir(folder);
+  return failed ? 0 : 1;
+});
+
+EM_JS(void, tellPageGameOver, (), {
+  if (Module.onGameOver) {
+    Module.onGameOver();
+  }
+});
+// clang-format on
+
+}  // namespace
+
+WebConsole::WebConsole(Pacing pacing) : pacing_(pacing), lastYield_(emscripten_get_now()) {}
+
+void WebConsole::write(std::string_view text) {
+  writtenSinceYield_ += text.size();
+  if (!clearPending_) {
+    showOnWidget(text.data(), text.size());
+    return;
+  }
+  // The clear and what follows it go out together, so a title frame
+  // replaces the one before in a single write.
+  std::string withClear(escapes::CLEAR_SCREEN);
+  withClear += text;
+  clearPending_ = false;
+  showOnWidget(withClear.data(), withClear.size());
+}
+
+void WebConsole::writePaced(char c, int delayMs) {
+  write(std::string_view(&c, 1));
+  sleep(delayMs);
+}
+
+void WebConsole::clear() {
+  // Held back until the next write, pause or read, like the terminal's.
+  clearPending_ = true;
+}
+
+void WebConsole::flushClear() {
+  if (clearPending_) {
+    write({});
+  }
+}
+
+void WebConsole::setColours() {
+  write(escapes::GAME_COLOURS);
+}
+
+void WebConsole::sleep(int ms) {
+  flushClear();
+  if (ms <= 0) {
+    return;
+  }
+  if (pacing_ == Pacing::REAL_TIME) {
+    pauseUntilNextDeadline(ms);
+    return;
+  }
+  if (emscripten_get_now() - lastYield_ >= INSTANT_YIELD_MS ||
+      writtenSinceYield_ >= INSTANT_YIELD_BYTES) {
+    waitForWidget();
+    lastYield_ = emscripten_get_now();
+    writtenSinceYield_ = 0;
+  }
+}
+
+void WebConsole::pauseUntilNextDeadline(int ms) {
+  const double pause = ms;
+  const double now = emscripten_get_now();
+  // Far behind (the tab was in the background, and the browser slowed its
+  // timers): start counting afresh rather than rush through the text.
+  if (!deadlineValid_ || now - deadline_ > pause) {
+    deadline_ = now;
+  }
+  deadline_ += pause;
+  deadlineValid_ = true;
+  const double remaining = deadline_ - emscripten_get_now();
+  // The browser's timers fire a little late, never early: aim at the whole
+  // millisecond before the deadline, and the next pause makes up the rest.
+  emscripten_sleep(remaining > 0 ? static_cast<unsigned>(std::floor(remaining)) : 0);
+}
+
+std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
+  flushClear();
+  deadlineValid_ = false;  // the player takes their own time
+  // Keys typed while the game was busy are echoed now, as a terminal does.
+  std::string echo;
+  while (finished_.empty()) {
+    const int byte = takeTypedByte();
+    if (byte < 0) {
+      if (!echo.empty()) {
+        write(echo);
+        echo.clear();
+      }
+      waitForTypedByte();
+      continue;
+    }
+    applyTypedByte(line_, static_cast<unsigned char>(byte), echo, finished_);
+  }
+  if (!echo.empty()) {
+    write(echo);
+  }
+  const std::size_t taken = std::min(size, finished_.size());
+  finished_.copy(buffer, taken);
+  finished_.erase(0, taken);
+  return taken;
+}
+
+bool WebConsole::pollKey() {
+  return !finished_.empty() || typedByteWaiting() != 0;
+}
+
+bool preparePlayFolder() {
+  return loadKeptFiles() != 0;
+}
+
+void announceGameOver() {
+  tellPageGameOver();
+}
+
+}  // namespace tallowmere

@@ -1,0 +1,59 @@
+// The console of the web page: a terminal widget that understands the same
+// escape sequences as a real terminal, fed and read through the page's script.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "platform/web/line_editing.h"
+
+namespace tallowmere {
+
+// Output goes to the widget, one call per write. Input comes from one queue
+// of the bytes the player typed, which the page fills from the widget's key
+// events: a read takes them with line editing and echoes them then, so keys
+// typed during a passage show up only once the game reads. Pauses and reads
+// hand control back to the browser while they wait.
+class WebConsole final : public ConsoleBackend {
+ public:
+  explicit WebConsole(Pacing pacing = Pacing::REAL_TIME);
+
+  void write(std::string_view text) override;
+  void writePaced(char c, int delayMs) override;
+  void clear() override;
+  void setColours() override;
+  void sleep(int ms) override;
+
+ protected:
+  std::size_t readInput(char* buffer, std::size_t size) override;
+  bool pollKey() override;
+
+ private:
+  void pauseUntilNextDeadline(int ms);
+  void flushClear();
+
+  Pacing pacing_;
+  // Pauses run against deadlines on the page's steady clock, in milliseconds,
+  // so late wake-ups do not add up over a passage. A read starts afresh.
+  double deadline_ = 0;
+  bool deadlineValid_ = false;
+  // The build without pauses still lets the browser and the widget catch up.
+  double lastYield_ = 0;
+  std::size_t writtenSinceYield_ = 0;
+  bool clearPending_ = false;
+  EditedLine line_;
+  std::string finished_;  // ended lines not yet handed to the game
+};
+
+// Mounts the folder the game plays in, whose files the browser keeps across
+// visits, loads what it kept, puts the title card beside it, and makes it the
+// working folder. Returns false when the browser keeps no files: the game
+// still plays, but forgets its progress when the page is left.
+bool preparePlayFolder();
+
+// Tells the page that the game is over, so it can offer to play again.
+void announceGameOver();
+
+}  // namespace tallowmere
