@@ -136,6 +136,35 @@ describe('the page without pauses, played to the credits', () => {
   });
 });
 
+describe('the page with a checkpoint the game does not know', () => {
+  let game;
+  before(async () => {
+    game = await openGame(chromium.browser, `${server.url}page-instant/`);
+  });
+  after(async () => {
+    await game?.close();
+  });
+
+  it('ends the game at the answer and offers to start again', async () => {
+    await waitForText(game.page, 'TALLOWMERE');
+    await game.page.evaluate(() => new Promise((resolve) => {
+      FS.writeFile('/tallowmere/savefile.txt', '7');
+      FS.syncfs(false, resolve);
+    }));
+    await game.page.reload();
+    await waitForText(game.page, 'TALLOWMERE');
+    await typeKeys(game.page, '', {enter: true});
+    await waitForText(game.page, 'Would you like to load your progress? (Type Y or N)');
+    await typeKeys(game.page, 'Y', {enter: true});
+    await game.page.waitForSelector('#ending:not([hidden])', {timeout: 30_000});
+    const rows = await screenRows(game.page);
+    assert.equal(rows.filter((row) => row.length > 0).join('|'), 'Loaded successfully');
+    await game.page.click('#again');
+    await waitForText(game.page, 'TALLOWMERE');
+    assert.deepEqual(game.errors, []);
+  });
+});
+
 describe('the paced page', () => {
   let game;
   before(async () => {
