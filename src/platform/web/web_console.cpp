@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "console/escapes.h"
+#include "story/title_card.h"
 
 namespace tallowmere {
 namespace {
@@ -18,6 +19,9 @@ namespace {
 // buried under thousands of title frames.
 constexpr double INSTANT_YIELD_MS = 15;
 constexpr std::size_t INSTANT_YIELD_BYTES = 4096;
+
+// Where the files packaged with the page are, title.txt among them.
+constexpr const char* PAGE_FILES_FOLDER = "/page";
 
 // clang-format off
 EM_JS(void, showOnWidget, (const char* data, std::size_t size), {
@@ -48,7 +52,6 @@ EM_ASYNC_JS(int, loadKeptFiles, (), {
   var failed = await new Promise(function(resolve) {
     FS.syncfs(true, function(error) { resolve(error ? 1 : 0); });
   });
-  FS.writeFile(folder + '/title.txt', FS.readFile('/card/title.txt'));
   FS.chdir(folder);
   return failed ? 0 : 1;
 });
@@ -162,6 +165,9 @@ bool WebConsole::pollKey() {
 }
 
 bool preparePlayFolder() {
+  // The title card comes with the page, in a folder of its own, so that the
+  // browser keeps only the progress.
+  setTitleCardFolders(titleCardFolders(PAGE_FILES_FOLDER));
   return loadKeptFiles() != 0;
 }
 

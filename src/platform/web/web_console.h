@@ -48,9 +48,10 @@ class WebConsole final : public ConsoleBackend {
 };
 
 // Mounts the folder the game plays in, whose files the browser keeps across
-// visits, loads what it kept, puts the title card beside it, and makes it the
-// working folder. Returns false when the browser keeps no files: the game
-// still plays, but forgets its progress when the page is left.
+// visits, loads what it kept, makes it the working folder, and shows the game
+// the title card packaged with the page. Returns false when the browser keeps
+// no files: the game still plays, but forgets its progress when the page is
+// left.
 bool preparePlayFolder();
 
 // Tells the page that the game is over, so it can offer to play again.
