@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditingCase{"ALineWithoutEnterStaysPending", "fi", "fi", "", "fi"},
         EditingCase{"EnterAloneIsAnEmptyLine", "\r", "\n", "\n", ""},
         EditingCase{"TypedAheadLinesComeOneAfterAnother", "a\rb\rc", "a\nb\nc", "a\nb\n", "c"}),
-    [](const testing::TestParamInfo<EditingCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<EditingCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace tallowmere
