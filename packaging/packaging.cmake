@@ -1,0 +1,38 @@
+# Installing the game and packing it: the program, its title card, the manual
+# page and the notes, then a tarball and a Debian package made by CPack.
+
+# The manual page names the version and where an install keeps the card.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tallowmere.6 ${PROJECT_BINARY_DIR}/tallowmere.6 @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/changelog @ONLY)
+
+# The program itself is installed by its front end.
+install(FILES ${PROJECT_SOURCE_DIR}/data/title.txt DESTINATION ${TALLOWMERE_INSTALL_DATADIR})
+install(FILES ${PROJECT_BINARY_DIR}/tallowmere.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright
+              ${PROJECT_BINARY_DIR}/changelog
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME tallowmere)
+set(CPACK_PACKAGE_VENDOR "The Tallowmere developers")
+set(CPACK_PACKAGE_CONTACT "The Tallowmere developers <developers@tallowmere.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "short, dark text adventure for the terminal")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A fish swims under the title; then the story is typed out one character at a
+time, through a bedroom, a hallway, a speeding car and a lake shore. The
+player types short commands, a verb and what it applies to, and solves
+small puzzles with the items found. Progress is kept after each
+finished stage in savefile.txt in the folder the game runs in.")
+set(CPACK_GENERATOR TGZ DEB)
+set(CPACK_SOURCE_GENERATOR "")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Debian wants the manual page and the change log compressed in the package.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_docs.cmake)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)
