@@ -60,10 +60,10 @@ export async function launchBrowser() {
 }
 
 // A page in a context of its own, so its IndexedDB starts empty.
-export async function openGame(browser, url) {
+export async function openGame(browser, url, {width = 1280, height = 800} = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({width: 1280, height: 800});
+  await page.setViewport({width, height});
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(url);

@@ -11,11 +11,15 @@ import {launchBrowser, openGame, screenRows, serveFolder, typeKeys, waitForRead,
 
 const BUILD_DIR = process.env.TALLOWMERE_BUILD_DIR;
 const PLAYTHROUGH = process.env.TALLOWMERE_PLAYTHROUGH;
+const EXPECTED = process.env.TALLOWMERE_PLAYTHROUGH_OUT;
 
 // The player's lines of the winning playthrough, after its description line.
 const script = fs.readFileSync(PLAYTHROUGH, 'utf8').replace(/\n$/, '').split('\n').slice(1);
-const ROOM_DESCRIPTION =
-    'You find yourself in your room. Your dusty mattress is in the corner, underneath a sparking power strip.';
+// The first room as the game describes it, from the expected transcript.
+const expected = fs.readFileSync(EXPECTED, 'utf8').split('\n');
+const roomHeader = expected.findIndex((line) => line.endsWith('Your Room'));
+const roomLines = expected.slice(roomHeader + 1, expected.findIndex((line, i) => i > roomHeader &&
+                                                                      line.startsWith('>')));
 const TITLE_CARD_ROW = 'T   A   L   L   O   W   M   E   R   E';
 const BRIGHT_WHITE = 15;
 const AQUA = 6;
@@ -86,7 +90,9 @@ describe('the page without pauses, played to the credits', () => {
     await typeLines(game.page, script.slice(1, firstCommand));
     const rows = await screenRows(game.page);
     assert.ok(rows.includes('Your Room'), rows.join('\n'));
-    assert.ok(rows.includes(ROOM_DESCRIPTION), rows.join('\n'));
+    for (const line of roomLines) {
+      assert.ok(rows.includes(line), `${line}\n--- not in ---\n${rows.join('\n')}`);
+    }
     assert.equal(rows.at(-1) ?? '', '');
     await game.page.screenshot({path: path.join(BUILD_DIR, 'first-room.png')});
   });
@@ -133,6 +139,28 @@ describe('the page without pauses, played to the credits', () => {
     assert.ok(rowWith(rows, 'Created by Varnholt'));
     assert.ok(rowWith(rows, 'Thanks for playing.'));
     assert.deepEqual(game.errors, []);
+  });
+});
+
+describe('the page in a narrow window', () => {
+  let game;
+  before(async () => {
+    game = await openGame(chromium.browser, `${server.url}page-instant/`, {width: 520});
+  });
+  after(async () => {
+    await game?.close();
+  });
+
+  it('breaks the first room at spaces before the widget\'s edge', async () => {
+    const columns = await game.page.evaluate(() => Module.terminal.cols);
+    assert.ok(columns < 100, `${columns} columns`);
+    await waitForText(game.page, 'TALLOWMERE');
+    await typeKeys(game.page, '', {enter: true});
+    await typeLines(game.page, script.slice(1, script.indexOf('look inventory')));
+    const rows = await screenRows(game.page);
+    const description = rows.slice(rows.indexOf('Your Room') + 1, rows.indexOf('>'));
+    assert.ok(description.every((row) => row.length <= columns), description.join('\n'));
+    assert.equal(description.join(' '), roomLines.join(' '));
   });
 });
 

@@ -32,6 +32,10 @@ EM_ASYNC_JS(void, waitForWidget, (), {
   await new Promise(function(resolve) { Module.terminal.write("", resolve); });
 });
 
+EM_JS(int, widgetColumns, (), {
+  return Module.terminal.cols;
+});
+
 EM_JS(int, takeTypedByte, (), {
   return Module.typedBytes.length > 0 ? Module.typedBytes.shift() : -1;
 });
@@ -99,6 +103,11 @@ void WebConsole::flushClear() {
 
 void WebConsole::setColours() {
   write(escapes::GAME_COLOURS);
+}
+
+int WebConsole::screenColumns() {
+  // Asked anew each time: the page resizes the widget with the window.
+  return widgetColumns();
 }
 
 void WebConsole::sleep(int ms) {

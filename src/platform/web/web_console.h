@@ -25,6 +25,7 @@ class WebConsole final : public ConsoleBackend {
   void clear() override;
   void setColours() override;
   void sleep(int ms) override;
+  int screenColumns() override;
 
  protected:
   std::size_t readInput(char* buffer, std::size_t size) override;
