@@ -7,6 +7,17 @@
 
 namespace tallowmere {
 
+// How long each character of a typed-out passage lingers, in milliseconds:
+// the narrator's own pace, and slower ones for the heavier moments.
+inline constexpr int TYPING_MS = 40;
+inline constexpr int TYPING_SLOW_MS = 60;
+inline constexpr int TYPING_SLOWER_MS = 80;
+inline constexpr int TYPING_DRAWN_OUT_MS = 120;
+inline constexpr int TYPING_DREAD_MS = 140;
+inline constexpr int TYPING_HEAVY_MS = 160;
+inline constexpr int TYPING_LAST_WORDS_MS = 200;
+inline constexpr int TYPING_TRAILING_OFF_MS = 400;
+
 // The wrap rule all three printing operations share: the first space at or
 // after each multiple of 100 characters of the text becomes a newline.
 std::string wrapText(std::string_view text);

@@ -5,13 +5,13 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/paced_text.h"
 #include "game/durable_file.h"
+#include "game/file.h"
 
 namespace tallowmere {
 namespace {
@@ -19,11 +19,6 @@ namespace {
 constexpr const char* SAVE_FILE = "savefile.txt";
 constexpr std::string_view RESUME_QUESTION = "Would you like to load your progress? (Type Y or N)";
 constexpr std::string_view RESUMED = "Loaded successfully";
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Reads a number the way "%d" does: white space, a sign, digits, and the rest
 // ignored. Nothing readable gives 0; a number too large for an int gives the

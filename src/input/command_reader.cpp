@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -19,8 +18,7 @@ namespace {
 
 // A read takes at most 28 characters: the line buffer is 30 bytes, but the
 // read is told 29, newline and zero byte included.
-constexpr std::size_t LINE_SIZE = 30;
-constexpr std::size_t READ_LIMIT = 29;
+constexpr std::size_t READ_LIMIT = PROMPT_LINE_SIZE - 1;
 
 constexpr std::string_view HELP_TEXT =
     "Help:\n"
@@ -74,13 +72,13 @@ Parts splitLine(char* line) {
   return parts;
 }
 
-bool isAnyOf(const char* word, std::initializer_list<const char*> choices) {
-  for (const char* choice : choices) {
-    if (wordsEqual(word, choice) != 0) {
-      return true;
-    }
-  }
-  return false;
+// Equal once A to Z are lower-cased; no other character is folded.
+bool sameWord(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&lower](char x, char y) { return lower(x) == lower(y); });
 }
 
 void answerUnknownVerb(const char* first) {
@@ -101,78 +99,65 @@ void answerPoop() {
   }
 }
 
-// The classification table: the first row whose test holds decides.
+void answerHelp() {
+  writeText(HELP_TEXT);
+}
+
+// One row of the classification table: a command whose first word is one of
+// `first` and whose second word is one of `second` ("" takes any word) is
+// `verb`, its object taken from `noun`; some rows the reader answers itself.
+struct Row {
+  std::string_view first;
+  std::string_view second;
+  int verb;
+  NounFrom noun;
+  void (*answer)();
+};
+
+// The first row that matches decides, so the order of the rows is the rule:
+// "look at" before "look", "read to" before "read".
+constexpr std::array<Row, 22> ROWS = {{
+    {"help", "", VERB_HANDLED, NounFrom::NONE, answerHelp},
+    {"go walk run skedaddle saunter", "", VERB_GO, NounFrom::REST, nullptr},
+    {"use utilize", "", VERB_USE, NounFrom::SECOND, nullptr},
+    {"say", "", VERB_SAY, NounFrom::NONE, nullptr},
+    {"", "dad?", VERB_SAY, NounFrom::NONE, nullptr},
+    {"turn", "on", VERB_USE, NounFrom::REST, nullptr},
+    {"look", "at", VERB_LOOK, NounFrom::REST, nullptr},
+    {"check", "out", VERB_LOOK, NounFrom::REST, nullptr},
+    {"look check see examine", "", VERB_LOOK, NounFrom::SECOND, nullptr},
+    {"throw toss", "", VERB_THROW, NounFrom::SECOND, nullptr},
+    {"grab", "", VERB_GRAB, NounFrom::SECOND, nullptr},
+    {"unbuckle", "", VERB_UNBUCKLE, NounFrom::SECOND, nullptr},
+    {"pick", "up", VERB_TAKE, NounFrom::REST, nullptr},
+    {"acquire obtain pickup get take", "", VERB_TAKE, NounFrom::SECOND, nullptr},
+    {"ply plyify pry", "", VERB_PRY, NounFrom::SECOND, nullptr},
+    {"shoot", "", VERB_SHOOT, NounFrom::SECOND, nullptr},
+    {"open", "", VERB_OPEN, NounFrom::SECOND, nullptr},
+    {"read", "to", VERB_READ_TO, NounFrom::REST, nullptr},
+    {"read", "", VERB_READ, NounFrom::SECOND, nullptr},
+    {"switch", "", VERB_SWITCH, NounFrom::SECOND, nullptr},
+    {"shift", "", VERB_SHIFT, NounFrom::SECOND, nullptr},
+    {"poop", "", VERB_HANDLED, NounFrom::NONE, answerPoop},
+}};
+
+bool matches(const char* word, std::string_view words) {
+  return words.empty() || isOneOf(word, words);
+}
+
+// Finds the command's row; a first word no row knows is answered here.
 int classify(const Parts& parts, NounFrom* nounFrom) {
-  const char* first = parts.first;
-  const char* second = parts.second;
   *nounFrom = NounFrom::NONE;
-  const auto with = [nounFrom](NounFrom from, int verb) {
-    *nounFrom = from;
-    return verb;
-  };
-  if (wordsEqual(first, "help") != 0) {
-    writeText(HELP_TEXT);
-    return VERB_HANDLED;
+  for (const Row& row : ROWS) {
+    if (matches(parts.first, row.first) && matches(parts.second, row.second)) {
+      if (row.answer != nullptr) {
+        row.answer();
+      }
+      *nounFrom = row.noun;
+      return row.verb;
+    }
   }
-  if (isAnyOf(first, {"go", "walk", "run", "skedaddle", "saunter"})) {
-    return with(NounFrom::REST, VERB_GO);
-  }
-  if (isAnyOf(first, {"use", "utilize"})) {
-    return with(NounFrom::SECOND, VERB_USE);
-  }
-  if (wordsEqual(first, "say") != 0 || wordsEqual(second, "dad?") != 0) {
-    return VERB_SAY;
-  }
-  if (wordsEqual(first, "turn") != 0 && wordsEqual(second, "on") != 0) {
-    return with(NounFrom::REST, VERB_USE);
-  }
-  const bool lookAt = wordsEqual(first, "look") != 0 && wordsEqual(second, "at") != 0;
-  const bool checkOut = wordsEqual(first, "check") != 0 && wordsEqual(second, "out") != 0;
-  if (lookAt || checkOut) {
-    return with(NounFrom::REST, VERB_LOOK);
-  }
-  if (isAnyOf(first, {"look", "check", "see", "examine"})) {
-    return with(NounFrom::SECOND, VERB_LOOK);
-  }
-  if (isAnyOf(first, {"throw", "toss"})) {
-    return with(NounFrom::SECOND, VERB_THROW);
-  }
-  if (wordsEqual(first, "grab") != 0) {
-    return with(NounFrom::SECOND, VERB_GRAB);
-  }
-  if (wordsEqual(first, "unbuckle") != 0) {
-    return with(NounFrom::SECOND, VERB_UNBUCKLE);
-  }
-  if (wordsEqual(first, "pick") != 0 && wordsEqual(second, "up") != 0) {
-    return with(NounFrom::REST, VERB_TAKE);
-  }
-  if (isAnyOf(first, {"acquire", "obtain", "pickup", "get", "take"})) {
-    return with(NounFrom::SECOND, VERB_TAKE);
-  }
-  if (isAnyOf(first, {"ply", "plyify", "pry"})) {
-    return with(NounFrom::SECOND, VERB_PRY);
-  }
-  if (wordsEqual(first, "shoot") != 0) {
-    return with(NounFrom::SECOND, VERB_SHOOT);
-  }
-  if (wordsEqual(first, "open") != 0) {
-    return with(NounFrom::SECOND, VERB_OPEN);
-  }
-  if (wordsEqual(first, "read") != 0) {
-    return wordsEqual(second, "to") != 0 ? with(NounFrom::REST, VERB_READ_TO)
-                                         : with(NounFrom::SECOND, VERB_READ);
-  }
-  if (wordsEqual(first, "switch") != 0) {
-    return with(NounFrom::SECOND, VERB_SWITCH);
-  }
-  if (wordsEqual(first, "shift") != 0) {
-    return with(NounFrom::SECOND, VERB_SHIFT);
-  }
-  if (wordsEqual(first, "poop") != 0) {
-    answerPoop();
-    return VERB_HANDLED;
-  }
-  answerUnknownVerb(first);
+  answerUnknownVerb(parts.first);
   return VERB_HANDLED;
 }
 
@@ -185,29 +170,37 @@ void copyNoun(char* noun, const char* text) {
 }  // namespace
 
 int wordsEqual(const char* a, const char* b) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  while (*a != '\0' && *b != '\0') {
-    if (lower(*a) != lower(*b)) {
-      return 0;
+  return sameWord(a, b) ? 1 : 0;
+}
+
+bool isOneOf(const char* word, std::string_view words) {
+  while (!words.empty()) {
+    const std::size_t space = words.find(' ');
+    if (sameWord(word, words.substr(0, space))) {
+      return true;
     }
-    ++a;
-    ++b;
+    words.remove_prefix(space == std::string_view::npos ? words.size() : space + 1);
   }
-  return *a == *b ? 1 : 0;
+  return false;
+}
+
+bool readPromptLine(PromptLine* line) {
+  writeText(">");
+  line->fill('\0');
+  if (readLine(line->data(), READ_LIMIT) == 0) {
+    // The input is over: nothing more can be asked of the player.
+    writeText("\n");
+    quitGame();
+    return false;
+  }
+  return true;
 }
 
 void readCommand(char* noun, int* verb) {
-  std::array<char, LINE_SIZE> line{};
+  PromptLine line{};
   Parts parts;
   while (parts.second == nullptr) {
-    writeText(">");
-    line.fill('\0');
-    if (readLine(line.data(), READ_LIMIT) == 0) {
-      // The input is over: nothing more can be asked of the player.
-      writeText("\n");
-      quitGame();
+    if (!readPromptLine(&line)) {
       *verb = VERB_HANDLED;
       return;
     }

@@ -2,7 +2,9 @@
 // and an object text.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace tallowmere {
 
@@ -37,6 +39,19 @@ extern int pooped;
 // 1 when both texts have the same length and are equal once A to Z are
 // lower-cased; no other character is folded.
 int wordsEqual(const char* a, const char* b);
+
+// Whether `word` is one of `words` (written one space apart, such as
+// "dad seatbelt dad's"), each compared as wordsEqual compares.
+bool isOneOf(const char* word, std::string_view words);
+
+// A line as the prompt reads it: up to 28 characters, the newline that ends
+// it if it came, and a zero byte.
+inline constexpr std::size_t PROMPT_LINE_SIZE = 30;
+using PromptLine = std::array<char, PROMPT_LINE_SIZE>;
+
+// Shows the ">" prompt and reads the next piece of a line into `line`. False
+// when the input has ended: a newline is printed and the game told to quit.
+bool readPromptLine(PromptLine* line);
 
 // Prompts, reads a command of at least two words, answers help, poop and
 // unknown verbs itself, and sets `verb` (never to 0). `noun` changes only

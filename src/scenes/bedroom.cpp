@@ -75,19 +75,10 @@ constexpr std::string_view PADLOCK_OFF =
 constexpr std::string_view REFUSAL = "You can't do that.";
 constexpr std::string_view WRONG_WAY = "You can't go there.";
 
-bool isPowerStripWord(const char* noun) {
-  return wordsEqual(noun, "power") != 0 || wordsEqual(noun, "powerstrip") != 0 ||
-         wordsEqual(noun, "cord") != 0;
-}
-
-bool isPadlockWord(const char* noun) {
-  return wordsEqual(noun, "table") != 0 || wordsEqual(noun, "cooler") != 0 ||
-         wordsEqual(noun, "padlock") != 0 || wordsEqual(noun, "lock") != 0;
-}
-
-bool isSelfWord(const char* noun) {
-  return wordsEqual(noun, "self") != 0 || wordsEqual(noun, "yourself") != 0;
-}
+// The words each thing answers to.
+constexpr std::string_view POWER_STRIP_WORDS = "power powerstrip cord";
+constexpr std::string_view PADLOCK_WORDS = "table cooler padlock lock";
+constexpr std::string_view SELF_WORDS = "self yourself";
 
 void look(const char* noun, const InventoryList* inventory) {
   if (wordsEqual(noun, "inventory") != 0) {
@@ -102,10 +93,10 @@ void look(const char* noun, const InventoryList* inventory) {
   if (wordsEqual(noun, "mattress") != 0) {
     printWrapped(MATTRESS_TEXT);
   }
-  if (isPowerStripWord(noun)) {
+  if (isOneOf(noun, POWER_STRIP_WORDS)) {
     printWrapped(POWER_STRIP_TEXT);
   }
-  if (isPadlockWord(noun)) {
+  if (isOneOf(noun, PADLOCK_WORDS)) {
     printWrapped(PADLOCK_TEXT);
   }
   if (wordsEqual(noun, "hallway") != 0) {
@@ -114,16 +105,16 @@ void look(const char* noun, const InventoryList* inventory) {
 }
 
 void callForDad() {
-  narrateAndWait(WHISPER, 60);
-  narrate(SHOUT, 120);
-  narrateAndWait(BOOMING_VOICE, 60);
-  narrateAndWait(FLASHBACK, 40);
+  narrateAndWait(WHISPER, TYPING_SLOW_MS);
+  narrate(SHOUT, TYPING_DRAWN_OUT_MS);
+  narrateAndWait(BOOMING_VOICE, TYPING_SLOW_MS);
+  narrateAndWait(FLASHBACK, TYPING_MS);
 }
 
 void shoot(const char* noun) {
-  if (isSelfWord(noun)) {
-    narrate(GUN_TO_THE_TEMPLE, 40);
-    narrateAndWait(VOW, 200);
+  if (isOneOf(noun, SELF_WORDS)) {
+    narrate(GUN_TO_THE_TEMPLE, TYPING_MS);
+    narrateAndWait(VOW, TYPING_LAST_WORDS_MS);
   } else {
     printLine(REFUSAL);
   }
@@ -156,8 +147,8 @@ void readToDresser(const char* noun, InventoryList* inventory) {
 }
 
 void pry(const char* noun, InventoryList* inventory) {
-  const bool powerStrip = isPowerStripWord(noun);
-  if (!powerStrip && !isPadlockWord(noun)) {
+  const bool powerStrip = isOneOf(noun, POWER_STRIP_WORDS);
+  if (!powerStrip && !isOneOf(noun, PADLOCK_WORDS)) {
     return;
   }
   if (hasItem("pliers", inventory) == 0) {

@@ -1,6 +1,7 @@
 // The car, level 2: the passenger seat of Dad's speeding car, its texts, its
 // five flags and its rules, tried in order.
 #include <array>
+#include <initializer_list>
 #include <string_view>
 
 #include "console/console.h"
@@ -74,28 +75,13 @@ struct CarState {
   int seatbeltUnbuckled = 0;
 };
 
-bool isDadWord(const char* noun) {
-  return wordsEqual(noun, "dad") != 0 || wordsEqual(noun, "seatbelt") != 0 ||
-         wordsEqual(noun, "dad's") != 0;
-}
-
-// "gears" moves the gear, but is not a word for looking at it.
-bool isGearWordForLooking(const char* noun) {
-  return wordsEqual(noun, "gear") != 0 || wordsEqual(noun, "shifter") != 0;
-}
-
-bool isGearWordForMoving(const char* noun) {
-  return isGearWordForLooking(noun) || wordsEqual(noun, "gears") != 0;
-}
-
-bool isAirbagWord(const char* noun) {
-  return wordsEqual(noun, "airbag") != 0 || wordsEqual(noun, "switch") != 0 ||
-         wordsEqual(noun, "button") != 0 || wordsEqual(noun, "air") != 0;
-}
-
-bool isWindowWord(const char* noun) {
-  return wordsEqual(noun, "window") != 0 || wordsEqual(noun, "crank") != 0;
-}
+// The words each thing answers to. "gears" moves the gear, but is not a word
+// for looking at it.
+constexpr std::string_view DAD_WORDS = "dad seatbelt dad's";
+constexpr std::string_view GEAR_WORDS_FOR_LOOKING = "gear shifter";
+constexpr std::string_view GEAR_WORDS_FOR_MOVING = "gear shifter gears";
+constexpr std::string_view AIRBAG_WORDS = "airbag switch button air";
+constexpr std::string_view WINDOW_WORDS = "window crank";
 
 void look(const char* noun, const CarState& car, const InventoryList* inventory) {
   if (wordsEqual(noun, "inventory") != 0) {
@@ -103,103 +89,186 @@ void look(const char* noun, const CarState& car, const InventoryList* inventory)
   }
   if (wordsEqual(noun, "around") != 0) {
     printWrapped(AROUND);
-    if (car.dadWatching == 1) {
-      narrateAndWait(DAD_WATCHING, 80);
+    if (car.dadWatching != 0) {
+      narrateAndWait(DAD_WATCHING, TYPING_SLOWER_MS);
     }
   }
-  if (isDadWord(noun)) {
+  if (isOneOf(noun, DAD_WORDS)) {
     printWrapped(DAD_TEXT);
   }
   if (wordsEqual(noun, "radio") != 0) {
     printWrapped(RADIO_TEXT);
   }
-  if (isGearWordForLooking(noun)) {
+  if (isOneOf(noun, GEAR_WORDS_FOR_LOOKING)) {
     printWrapped(car.gearShiftedDown == 0 ? HIGHEST_GEAR : NINETY_MPH);
   }
-  if (isWindowWord(noun)) {
+  if (isOneOf(noun, WINDOW_WORDS)) {
     printWrapped(WINDOW_TEXT);
   }
   if (wordsEqual(noun, "glovebox") != 0) {
     printWrapped(GLOVEBOX_TEXT);
   }
-  if (isAirbagWord(noun)) {
-    printWrapped(car.airbagOn == 1 ? AIRBAG_IS_ON : AIRBAG_IS_OFF);
+  if (isOneOf(noun, AIRBAG_WORDS)) {
+    printWrapped(car.airbagOn != 0 ? AIRBAG_IS_ON : AIRBAG_IS_OFF);
   }
 }
 
 void playRadio(CarState* car) {
-  narrate(RADIO_ON, 40);
-  narrate(SONG_LINE, 80);
-  narrateAndWait(SONG_ECHOES, 40);
-  narrateAndWait(DAD_TURNS, 40);
+  narrate(RADIO_ON, TYPING_MS);
+  narrate(SONG_LINE, TYPING_SLOWER_MS);
+  narrateAndWait(SONG_ECHOES, TYPING_MS);
+  narrateAndWait(DAD_TURNS, TYPING_MS);
   car->dadWatching = 0;
 }
+
+// What each rule does with the noun; true once the car is in park and the
+// scene is over.
+bool park(const char* noun, CarState* /*car*/, InventoryList* /*inventory*/) {
+  if (isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
+    clearScreen();
+    return true;
+  }
+  printLine(REFUSAL);
+  return false;
+}
+
+bool openGlovebox(const char* noun, CarState* car, InventoryList* inventory) {
+  if (wordsEqual(noun, "glovebox") != 0) {
+    printWrapped(GLOVEBOX_OPENED);
+    addItem(inventory, makeItem(0, "grabber", 1));
+    car->grabberHeld = 1;
+  } else {
+    printLine(REFUSAL);
+  }
+  return false;
+}
+
+bool unbuckleDad(const char* noun, CarState* car, InventoryList* /*inventory*/) {
+  if (!isOneOf(noun, DAD_WORDS)) {
+    printLine(REFUSAL);
+  } else if (car->grabberHeld != 0) {
+    printWrapped(UNBUCKLED);
+    car->seatbeltUnbuckled = 1;
+  } else {
+    printWrapped(BUCKLE_OUT_OF_REACH);
+  }
+  return false;
+}
+
+bool shiftDown(const char* noun, CarState* car, InventoryList* inventory) {
+  if (!isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
+    printLine(REFUSAL);
+  } else if (car->dadWatching == 0) {
+    printWrapped(SHIFTED_DOWN);
+    addItem(inventory, makeItem(0, "crank", 1));
+    car->gearShiftedDown = 1;
+  } else {
+    printWrapped(STARE);
+  }
+  return false;
+}
+
+bool switchAirbagOn(const char* noun, CarState* car, InventoryList* /*inventory*/) {
+  if (!isOneOf(noun, AIRBAG_WORDS)) {
+    printLine(REFUSAL);
+  } else if (car->grabberHeld != 0) {
+    printWrapped(AIRBAG_SWITCHED_ON);
+    car->airbagOn = 1;
+  } else {
+    printWrapped(BUTTON_OUT_OF_REACH);
+  }
+  return false;
+}
+
+// Only reached while the airbag is off or Dad is still buckled in.
+bool warnAboutPark(const char* noun, CarState* car, InventoryList* /*inventory*/) {
+  if (!isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
+    printLine(REFUSAL);
+    return false;
+  }
+  if (car->airbagOn == 0) {
+    printWrapped(NO_AIRBAG);
+  }
+  if (car->seatbeltUnbuckled == 0) {
+    printWrapped(STILL_BUCKLED);
+  }
+  return false;
+}
+
+bool lookAt(const char* noun, CarState* car, InventoryList* inventory) {
+  look(noun, *car, inventory);
+  return false;
+}
+
+bool tuneRadio(const char* /*noun*/, CarState* car, InventoryList* /*inventory*/) {
+  playRadio(car);
+  return false;
+}
+
+bool refuse(const char* /*noun*/, CarState* /*car*/, InventoryList* /*inventory*/) {
+  printLine(REFUSAL);
+  return false;
+}
+
+// A set of verbs, one bit each.
+constexpr unsigned verbs(std::initializer_list<int> codes) {
+  unsigned set = 0;
+  for (const int code : codes) {
+    set |= 1U << static_cast<unsigned>(code);
+  }
+  return set;
+}
+
+constexpr unsigned SHIFT_OR_SWITCH = verbs({VERB_SHIFT, VERB_SWITCH});
+// Every verb but the ones the reader has answered itself.
+constexpr unsigned ANY_VERB = ~verbs({VERB_HANDLED});
+
+// One of the car's rules: a command with one of `verbs` while `holds` is
+// true of the car (and of the noun) is for `apply`.
+struct CarRule {
+  unsigned verbs;
+  bool (*holds)(const CarState& car, const char* noun);
+  bool (*apply)(const char* noun, CarState* car, InventoryList* inventory);
+};
+
+// The first rule that holds decides, so the order is part of the puzzle: in
+// park, once Dad is unbuckled and the airbag is on, comes before any other
+// use of the gear, and the radio distracts Dad only while he watches.
+constexpr std::array<CarRule, 9> RULES = {{
+    {verbs({VERB_LOOK}), [](const CarState&, const char*) { return true; }, lookAt},
+    {SHIFT_OR_SWITCH,
+     [](const CarState& car, const char*) {
+       return car.airbagOn != 0 && car.seatbeltUnbuckled != 0;
+     },
+     park},
+    {verbs({VERB_SWITCH, VERB_USE}),
+     [](const CarState& car, const char* noun) {
+       return car.dadWatching != 0 && wordsEqual(noun, "radio") != 0;
+     },
+     tuneRadio},
+    {verbs({VERB_OPEN}),
+     [](const CarState& car, const char*) {
+       return car.gearShiftedDown != 0 && car.grabberHeld == 0;
+     },
+     openGlovebox},
+    {verbs({VERB_UNBUCKLE}), [](const CarState&, const char*) { return true; }, unbuckleDad},
+    {SHIFT_OR_SWITCH, [](const CarState& car, const char*) { return car.gearShiftedDown == 0; },
+     shiftDown},
+    {verbs({VERB_SWITCH}), [](const CarState& car, const char*) { return car.airbagOn == 0; },
+     switchAirbagOn},
+    {SHIFT_OR_SWITCH, [](const CarState& car, const char*) { return car.gearShiftedDown != 0; },
+     warnAboutPark},
+    {ANY_VERB, [](const CarState&, const char*) { return true; }, refuse},
+}};
 
 // One command, by the car's rules in their order. Returns true once the car
 // is in park and the scene is over.
 bool applyCommand(int verb, const char* noun, CarState* car, InventoryList* inventory) {
-  const bool shiftOrSwitch = verb == VERB_SHIFT || verb == VERB_SWITCH;
-  if (verb == VERB_LOOK) {
-    look(noun, *car, inventory);
-  } else if (shiftOrSwitch && car->airbagOn == 1 && car->seatbeltUnbuckled == 1) {
-    if (isGearWordForMoving(noun)) {
-      clearScreen();
-      return true;
+  const unsigned verbBit = 1U << static_cast<unsigned>(verb);
+  for (const CarRule& rule : RULES) {
+    if ((rule.verbs & verbBit) != 0 && rule.holds(*car, noun)) {
+      return rule.apply(noun, car, inventory);
     }
-    printLine(REFUSAL);
-  } else if ((verb == VERB_SWITCH || verb == VERB_USE) && car->dadWatching == 1 &&
-             wordsEqual(noun, "radio") != 0) {
-    playRadio(car);
-  } else if (verb == VERB_OPEN && car->gearShiftedDown == 1 && car->grabberHeld == 0) {
-    if (wordsEqual(noun, "glovebox") != 0) {
-      printWrapped(GLOVEBOX_OPENED);
-      addItem(inventory, makeItem(0, "grabber", 1));
-      car->grabberHeld = 1;
-    } else {
-      printLine(REFUSAL);
-    }
-  } else if (verb == VERB_UNBUCKLE) {
-    if (!isDadWord(noun)) {
-      printLine(REFUSAL);
-    } else if (car->grabberHeld == 1) {
-      printWrapped(UNBUCKLED);
-      car->seatbeltUnbuckled = 1;
-    } else {
-      printWrapped(BUCKLE_OUT_OF_REACH);
-    }
-  } else if (shiftOrSwitch && car->gearShiftedDown == 0) {
-    if (!isGearWordForMoving(noun)) {
-      printLine(REFUSAL);
-    } else if (car->dadWatching == 0) {
-      printWrapped(SHIFTED_DOWN);
-      addItem(inventory, makeItem(0, "crank", 1));
-      car->gearShiftedDown = 1;
-    } else {
-      printWrapped(STARE);
-    }
-  } else if (verb == VERB_SWITCH && car->airbagOn == 0) {
-    if (!isAirbagWord(noun)) {
-      printLine(REFUSAL);
-    } else if (car->grabberHeld == 1) {
-      printWrapped(AIRBAG_SWITCHED_ON);
-      car->airbagOn = 1;
-    } else {
-      printWrapped(BUTTON_OUT_OF_REACH);
-    }
-  } else if (shiftOrSwitch && car->gearShiftedDown == 1) {
-    // Only reached while the airbag is off or Dad is still buckled in.
-    if (!isGearWordForMoving(noun)) {
-      printLine(REFUSAL);
-    } else {
-      if (car->airbagOn == 0) {
-        printWrapped(NO_AIRBAG);
-      }
-      if (car->seatbeltUnbuckled == 0) {
-        printWrapped(STILL_BUCKLED);
-      }
-    }
-  } else if (verb != VERB_HANDLED) {
-    printLine(REFUSAL);
   }
   return false;
 }

@@ -29,13 +29,9 @@ constexpr std::string_view TILE_SHOT =
 constexpr std::string_view REFUSAL = "You can't do that.";
 constexpr std::string_view WRONG_WAY = "You can't go there.";
 
-bool isTileWord(const char* noun) {
-  return wordsEqual(noun, "loose") != 0 || wordsEqual(noun, "tile") != 0;
-}
-
-bool isRoomWord(const char* noun) {
-  return wordsEqual(noun, "room") != 0 || wordsEqual(noun, "bedroom") != 0;
-}
+// The words each thing answers to.
+constexpr std::string_view TILE_WORDS = "loose tile";
+constexpr std::string_view ROOM_WORDS = "room bedroom";
 
 void look(const char* noun, const InventoryList* inventory) {
   if (wordsEqual(noun, "inventory") != 0) {
@@ -44,13 +40,13 @@ void look(const char* noun, const InventoryList* inventory) {
   if (wordsEqual(noun, "around") != 0) {
     printWrapped(DESCRIPTION);
   }
-  if (isTileWord(noun)) {
+  if (isOneOf(noun, TILE_WORDS)) {
     printWrapped(TILE_TEXT);
   }
   if (wordsEqual(noun, "shadow") != 0) {
-    narrateAndWait(SHADOW_TEXT, 40);
+    narrateAndWait(SHADOW_TEXT, TYPING_MS);
   }
-  if (isRoomWord(noun)) {
+  if (isOneOf(noun, ROOM_WORDS)) {
     printWrapped(ROOM_TEXT);
   }
 }
@@ -95,7 +91,7 @@ RoomOutcome hallwayCommand(int verb, const char* noun, InventoryList* inventory)
       clearScreen();
       return RoomOutcome::LEVEL_OVER;
     case VERB_GO:
-      if (isRoomWord(noun)) {
+      if (isOneOf(noun, ROOM_WORDS)) {
         return RoomOutcome::GO_TO_OTHER_ROOM;
       }
       printLine(WRONG_WAY);

@@ -9,6 +9,14 @@ namespace {
 
 constexpr std::string_view CREATED_BY = "\t\t\t\t\t\tCreated by Varnholt";
 constexpr std::string_view THANKS = "\t\t\t\t\t\tThanks for playing.";
+// A silence before the credits, then empty lines that carry each credit up
+// the screen: how many, and the pause after each.
+constexpr int SILENCE_MS = 5000;
+constexpr int LEAD_IN_LINES = 40;
+constexpr int LEAD_IN_PAUSE_MS = 30;
+constexpr int BETWEEN_LINES = 20;
+constexpr int AFTER_LINES = 50;
+constexpr int CARRY_PAUSE_MS = 100;
 
 void scroll(int lines, int pauseMs) {
   for (int i = 0; i < lines; ++i) {
@@ -20,12 +28,12 @@ void scroll(int lines, int pauseMs) {
 }  // namespace
 
 void rollCredits() {
-  sleepMs(5000);
-  scroll(40, 30);
+  sleepMs(SILENCE_MS);
+  scroll(LEAD_IN_LINES, LEAD_IN_PAUSE_MS);
   writeText(CREATED_BY);
-  scroll(20, 100);
+  scroll(BETWEEN_LINES, CARRY_PAUSE_MS);
   writeText(THANKS);
-  scroll(50, 100);
+  scroll(AFTER_LINES, CARRY_PAUSE_MS);
 }
 
 }  // namespace tallowmere

@@ -4,13 +4,13 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "console/paced_text.h"
+#include "game/file.h"
 #include "story/story.h"
 
 namespace tallowmere {
@@ -28,11 +28,6 @@ constexpr int SECOND_PART_LINES = 6;
 constexpr int PART_PAUSE_MS = 1000;
 // A read takes at most 199 characters: a longer line comes in pieces.
 constexpr std::size_t LINE_SIZE = 200;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Set once by the front end before the game starts; the working folder alone
 // until then, which is what the tests play with.
