@@ -9,10 +9,13 @@
 #include <string>
 
 #include "support/scripted_console.h"
+#include "support/texts.h"
 
 namespace tallowmere {
 namespace {
 
+using testing::entered;
+using testing::HELP_TEXT;
 using testing::ScriptedConsole;
 
 // What the noun holds before the command, to see whether it was left alone.
@@ -51,96 +54,87 @@ TEST_P(ReadCommand, SplitsClassifiesAndAnswers) {
   EXPECT_FALSE(console.quitting());
 }
 
-const std::string HELP =
-    "Help:\n"
-    "Your best bet to solve a puzzle is to look at everything in the room.\n"
-    "Common commands: go to, use, look at...\n"
-    "Remember to include a noun with your verbs. Most actions won't work without one.\n"
-    "There are also many more that you will have to discover for yourself!\n";
-
-// The echo of a typed line in the transcript.
-std::string typed(const std::string& line) {
-  return "{in:" + line + "\u21b5}\n";
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReadCommand,
     ::testing::Values(
         ReaderCase{"lookAtDresser", "look at dresser\n", VERB_LOOK, "dresser",
-                   typed("look at dresser") + "\n", ""},
+                   entered("look at dresser") + "\n", ""},
         ReaderCase{"caseIsKeptInTheNoun", "LOOK AT Dresser\n", VERB_LOOK, "Dresser",
-                   typed("LOOK AT Dresser") + "\n", ""},
+                   entered("LOOK AT Dresser") + "\n", ""},
         ReaderCase{"lookTakesTheSecondWord", "look dresser\n", VERB_LOOK, "dresser",
-                   typed("look dresser") + "\n", ""},
+                   entered("look dresser") + "\n", ""},
         ReaderCase{"restKeepsItsSpaces", "look at the old dresser\n", VERB_LOOK, "the old dresser",
-                   typed("look at the old dresser") + "\n", ""},
+                   entered("look at the old dresser") + "\n", ""},
         ReaderCase{"spacesBeforeSecondWordSkipped", "look   at dresser\n", VERB_LOOK, "dresser",
-                   typed("look   at dresser") + "\n", ""},
+                   entered("look   at dresser") + "\n", ""},
         ReaderCase{"twoSpacesAfterAt", "look at  dresser\n", VERB_LOOK, " dresser",
-                   typed("look at  dresser") + "\n", ""},
+                   entered("look at  dresser") + "\n", ""},
         ReaderCase{"trailingSpace", "look at dresser \n", VERB_LOOK, "dresser ",
-                   typed("look at dresser ") + "\n", ""},
-        ReaderCase{"lookAndASpace", "look \n", VERB_LOOK, "\n", typed("look ") + "\n", ""},
+                   entered("look at dresser ") + "\n", ""},
+        ReaderCase{"lookAndASpace", "look \n", VERB_LOOK, "\n", entered("look ") + "\n", ""},
         ReaderCase{"tabIsPartOfAWord", "look\tat dresser\n", VERB_HANDLED, EARLIER_NOUN,
-                   typed("look\tat dresser") + "Sorry, I've never look\tated before\n\n", ""},
+                   entered("look\tat dresser") + "Sorry, I've never look\tated before\n\n", ""},
         ReaderCase{"goToHallway", "go to hallway\n", VERB_GO, "hallway",
-                   typed("go to hallway") + "\n", ""},
+                   entered("go to hallway") + "\n", ""},
         ReaderCase{"goWithoutToKeepsNoun", "go hallway\n", VERB_GO, EARLIER_NOUN,
-                   typed("go hallway") + "\n", ""},
-        ReaderCase{"goToAlone", "go to\n", VERB_GO, EARLIER_NOUN, typed("go to") + "\n", ""},
-        ReaderCase{"lookAtAlone", "look at\n", VERB_LOOK, EARLIER_NOUN, typed("look at") + "\n",
+                   entered("go hallway") + "\n", ""},
+        ReaderCase{"goToAlone", "go to\n", VERB_GO, EARLIER_NOUN, entered("go to") + "\n", ""},
+        ReaderCase{"lookAtAlone", "look at\n", VERB_LOOK, EARLIER_NOUN, entered("look at") + "\n",
                    ""},
-        ReaderCase{"turnOnLamp", "turn on lamp\n", VERB_USE, "lamp", typed("turn on lamp") + "\n",
+        ReaderCase{"turnOnLamp", "turn on lamp\n", VERB_USE, "lamp", entered("turn on lamp") + "\n",
                    ""},
         ReaderCase{"turnWithoutOn", "turn lamp\n", VERB_HANDLED, EARLIER_NOUN,
-                   typed("turn lamp") + "Sorry, I've never turned before\n\n", ""},
+                   entered("turn lamp") + "Sorry, I've never turned before\n\n", ""},
         ReaderCase{"dadAsSecondWord", "hey dad?\n", VERB_SAY, EARLIER_NOUN,
-                   typed("hey dad?") + "\n", ""},
-        ReaderCase{"sayHello", "say hello\n", VERB_SAY, EARLIER_NOUN, typed("say hello") + "\n",
+                   entered("hey dad?") + "\n", ""},
+        ReaderCase{"sayHello", "say hello\n", VERB_SAY, EARLIER_NOUN, entered("say hello") + "\n",
                    ""},
-        ReaderCase{"goBeatsDad", "go dad?\n", VERB_GO, EARLIER_NOUN, typed("go dad?") + "\n", ""},
-        ReaderCase{"useBeatsDad", "use dad?\n", VERB_USE, "dad?", typed("use dad?") + "\n", ""},
-        ReaderCase{"lookDadIsSay", "look dad?\n", VERB_SAY, EARLIER_NOUN, typed("look dad?") + "\n",
-                   ""},
+        ReaderCase{"goBeatsDad", "go dad?\n", VERB_GO, EARLIER_NOUN, entered("go dad?") + "\n", ""},
+        ReaderCase{"useBeatsDad", "use dad?\n", VERB_USE, "dad?", entered("use dad?") + "\n", ""},
+        ReaderCase{"lookDadIsSay", "look dad?\n", VERB_SAY, EARLIER_NOUN,
+                   entered("look dad?") + "\n", ""},
         ReaderCase{"checkOutLamp", "check out lamp\n", VERB_LOOK, "lamp",
-                   typed("check out lamp") + "\n", ""},
-        ReaderCase{"checkLamp", "check lamp\n", VERB_LOOK, "lamp", typed("check lamp") + "\n", ""},
-        ReaderCase{"examine", "Examine tile\n", VERB_LOOK, "tile", typed("Examine tile") + "\n",
+                   entered("check out lamp") + "\n", ""},
+        ReaderCase{"checkLamp", "check lamp\n", VERB_LOOK, "lamp", entered("check lamp") + "\n",
                    ""},
-        ReaderCase{"pickUpGun", "pick up gun\n", VERB_TAKE, "gun", typed("pick up gun") + "\n", ""},
+        ReaderCase{"examine", "Examine tile\n", VERB_LOOK, "tile", entered("Examine tile") + "\n",
+                   ""},
+        ReaderCase{"pickUpGun", "pick up gun\n", VERB_TAKE, "gun", entered("pick up gun") + "\n",
+                   ""},
         ReaderCase{"pickWithoutUp", "pick gun\n", VERB_HANDLED, EARLIER_NOUN,
-                   typed("pick gun") + "Sorry, I've never picked before\n\n", ""},
-        ReaderCase{"take", "get gun\n", VERB_TAKE, "gun", typed("get gun") + "\n", ""},
-        ReaderCase{"readBook", "read book\n", VERB_READ, "book", typed("read book") + "\n", ""},
-        ReaderCase{"readToDad", "read to dad\n", VERB_READ_TO, "dad", typed("read to dad") + "\n",
+                   entered("pick gun") + "Sorry, I've never picked before\n\n", ""},
+        ReaderCase{"take", "get gun\n", VERB_TAKE, "gun", entered("get gun") + "\n", ""},
+        ReaderCase{"readBook", "read book\n", VERB_READ, "book", entered("read book") + "\n", ""},
+        ReaderCase{"readToDad", "read to dad\n", VERB_READ_TO, "dad", entered("read to dad") + "\n",
                    ""},
-        ReaderCase{"pry", "plyify lock\n", VERB_PRY, "lock", typed("plyify lock") + "\n", ""},
-        ReaderCase{"throw", "toss gun\n", VERB_THROW, "gun", typed("toss gun") + "\n", ""},
-        ReaderCase{"shoot", "shoot tile\n", VERB_SHOOT, "tile", typed("shoot tile") + "\n", ""},
-        ReaderCase{"switch", "switch radio\n", VERB_SWITCH, "radio", typed("switch radio") + "\n",
+        ReaderCase{"pry", "plyify lock\n", VERB_PRY, "lock", entered("plyify lock") + "\n", ""},
+        ReaderCase{"throw", "toss gun\n", VERB_THROW, "gun", entered("toss gun") + "\n", ""},
+        ReaderCase{"shoot", "shoot tile\n", VERB_SHOOT, "tile", entered("shoot tile") + "\n", ""},
+        ReaderCase{"switch", "switch radio\n", VERB_SWITCH, "radio", entered("switch radio") + "\n",
                    ""},
-        ReaderCase{"shift", "shift gears\n", VERB_SHIFT, "gears", typed("shift gears") + "\n", ""},
-        ReaderCase{"open", "open glovebox\n", VERB_OPEN, "glovebox", typed("open glovebox") + "\n",
+        ReaderCase{"shift", "shift gears\n", VERB_SHIFT, "gears", entered("shift gears") + "\n",
                    ""},
-        ReaderCase{"grab", "grab grabber\n", VERB_GRAB, "grabber", typed("grab grabber") + "\n",
+        ReaderCase{"open", "open glovebox\n", VERB_OPEN, "glovebox",
+                   entered("open glovebox") + "\n", ""},
+        ReaderCase{"grab", "grab grabber\n", VERB_GRAB, "grabber", entered("grab grabber") + "\n",
                    ""},
-        ReaderCase{"unbuckle", "UNBUCKLE dad\n", VERB_UNBUCKLE, "dad", typed("UNBUCKLE dad") + "\n",
-                   ""},
+        ReaderCase{"unbuckle", "UNBUCKLE dad\n", VERB_UNBUCKLE, "dad",
+                   entered("UNBUCKLE dad") + "\n", ""},
         ReaderCase{"unknownEndingInE", "dance now\n", VERB_HANDLED, EARLIER_NOUN,
-                   typed("dance now") + "Sorry, I've never danced before\n\n", ""},
+                   entered("dance now") + "Sorry, I've never danced before\n\n", ""},
         ReaderCase{"unknownOther", "jump now\n", VERB_HANDLED, EARLIER_NOUN,
-                   typed("jump now") + "Sorry, I've never jumped before\n\n", ""},
+                   entered("jump now") + "Sorry, I've never jumped before\n\n", ""},
         ReaderCase{"capitalEIsNotE", "DANCE now\n", VERB_HANDLED, EARLIER_NOUN,
-                   typed("DANCE now") + "Sorry, I've never DANCEed before\n\n", ""},
+                   entered("DANCE now") + "Sorry, I've never DANCEed before\n\n", ""},
         ReaderCase{"percentIsPlainText", "100% sure\n", VERB_HANDLED, EARLIER_NOUN,
-                   typed("100% sure") + "Sorry, I've never 100%ed before\n\n", ""},
+                   entered("100% sure") + "Sorry, I've never 100%ed before\n\n", ""},
         ReaderCase{"helpMe", "help me\n", VERB_HANDLED, EARLIER_NOUN,
-                   typed("help me") + HELP + "\n", ""},
+                   entered("help me") + HELP_TEXT + "\n", ""},
         ReaderCase{"helpAndASpace", "help \n", VERB_HANDLED, EARLIER_NOUN,
-                   typed("help ") + HELP + "\n", ""},
+                   entered("help ") + HELP_TEXT + "\n", ""},
         ReaderCase{"oneWordPromptsAgain", "help\n\n   \nlook around\n", VERB_LOOK, "around",
-                   typed("help") + ">" + typed("") + ">" + typed("   ") + ">" +
-                       typed("look around") + "\n",
+                   entered("help") + ">" + entered("") + ">" + entered("   ") + ">" +
+                       entered("look around") + "\n",
                    ""},
         // 28 characters are taken; the rest is the next line.
         ReaderCase{"longLineIsCut", "look at the dresser over there\n", VERB_LOOK,
@@ -155,6 +149,49 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"lastLineWithoutNewline", "look around", VERB_LOOK, "around",
                    "{in:look around}{eof}\n", ""}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Every word the reader knows for a verb, each in a command of its own.
+struct Synonym {
+  const char* line;
+  int verb;
+  const char* noun;
+};
+
+class ReadSynonym : public ::testing::TestWithParam<Synonym> {};
+
+TEST_P(ReadSynonym, IsItsVerb) {
+  const Synonym& c = GetParam();
+  ScriptedConsole console(std::string(c.line) + "\n");
+  const ConsoleScope scope(console);
+  std::array<char, NOUN_SIZE> noun{};
+  std::strcpy(noun.data(), EARLIER_NOUN);
+  int verb = VERB_NONE;
+  readCommand(noun.data(), &verb);
+  EXPECT_EQ(verb, c.verb) << c.line;
+  EXPECT_STREQ(noun.data(), c.noun) << c.line;
+  EXPECT_EQ(console.transcript(), ">" + entered(c.line) + "\n") << "no answer of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ReadSynonym,
+    ::testing::Values(
+        Synonym{"go to hallway", VERB_GO, "hallway"},
+        Synonym{"walk to hallway", VERB_GO, "hallway"},
+        Synonym{"run to hallway", VERB_GO, "hallway"},
+        Synonym{"skedaddle to hallway", VERB_GO, "hallway"},
+        Synonym{"saunter to hallway", VERB_GO, "hallway"}, Synonym{"use lamp", VERB_USE, "lamp"},
+        Synonym{"utilize lamp", VERB_USE, "lamp"}, Synonym{"look lamp", VERB_LOOK, "lamp"},
+        Synonym{"check lamp", VERB_LOOK, "lamp"}, Synonym{"see lamp", VERB_LOOK, "lamp"},
+        Synonym{"examine lamp", VERB_LOOK, "lamp"}, Synonym{"throw gun", VERB_THROW, "gun"},
+        Synonym{"toss gun", VERB_THROW, "gun"}, Synonym{"acquire gun", VERB_TAKE, "gun"},
+        Synonym{"obtain gun", VERB_TAKE, "gun"}, Synonym{"pickup gun", VERB_TAKE, "gun"},
+        Synonym{"get gun", VERB_TAKE, "gun"}, Synonym{"take gun", VERB_TAKE, "gun"},
+        Synonym{"ply lock", VERB_PRY, "lock"}, Synonym{"plyify lock", VERB_PRY, "lock"},
+        Synonym{"pry lock", VERB_PRY, "lock"}),
+    [](const auto& testCase) {
+      const std::string line = testCase.param.line;
+      return line.substr(0, line.find(' '));
+    });
 
 TEST(ReadCommandPoop, FirstTimeThenNoneLeft) {
   pooped = 0;
@@ -192,6 +229,17 @@ TEST(WordsEqual, WholeWordsIgnoringCaseOfAToZOnly) {
   EXPECT_EQ(wordsEqual("dad?", "DAD?"), 1);
   EXPECT_EQ(wordsEqual("[", "{"), 0);  // only letters fold
   EXPECT_EQ(wordsEqual("\xc9t\xe9", "\xe9t\xe9"), 0);
+}
+
+TEST(IsOneOf, AnyWholeWordOfTheSet) {
+  EXPECT_TRUE(isOneOf("Dad", "dad seatbelt dad's"));
+  EXPECT_TRUE(isOneOf("DAD'S", "dad seatbelt dad's"));
+  EXPECT_TRUE(isOneOf("seatbelt", "dad seatbelt dad's"));
+  EXPECT_FALSE(isOneOf("da", "dad seatbelt dad's"));
+  EXPECT_FALSE(isOneOf("seat", "dad seatbelt dad's"));
+  EXPECT_FALSE(isOneOf("dad seatbelt", "dad seatbelt dad's"));
+  EXPECT_FALSE(isOneOf("", "dad seatbelt"));
+  EXPECT_FALSE(isOneOf("dad", ""));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 
 using testing::command;
 using testing::entered;
+using testing::HELP_TEXT;
 using testing::INPUT_ENDS;
 using testing::Played;
 using testing::playScene;
@@ -261,19 +262,12 @@ TEST(Car, RefusalsOfEveryRuleAreNeverSuppressed) {
 
 TEST(Car, CommandsTheReaderAnswersDrawNothingMore) {
   pooped = 0;
-  EXPECT_TRANSCRIPT(
-      CAR + ">" + entered("help me") +
-          "Help:\n"
-          "Your best bet to solve a puzzle is to look at everything in the room.\n"
-          "Common commands: go to, use, look at...\n"
-          "Remember to include a noun with your verbs. Most actions won't work without one.\n"
-          "There are also many more that you will have to discover for yourself!\n"
-          "\n" +
-          ">" + entered("poop now") + "You grunt and a dribble runs down your leg.\n\n" + ">" +
-          entered("poop again") + "There's none left.\n\n" + ">" + entered("dance now") +
-          "Sorry, I've never danced before\n\n" + ">" + entered("turn gear") +
-          "Sorry, I've never turned before\n\n" + INPUT_ENDS,
-      play("help me\npoop now\npoop again\ndance now\nturn gear\n").transcript);
+  EXPECT_TRANSCRIPT(CAR + ">" + entered("help me") + HELP_TEXT + "\n" + ">" + entered("poop now") +
+                        "You grunt and a dribble runs down your leg.\n\n" + ">" +
+                        entered("poop again") + "There's none left.\n\n" + ">" +
+                        entered("dance now") + "Sorry, I've never danced before\n\n" + ">" +
+                        entered("turn gear") + "Sorry, I've never turned before\n\n" + INPUT_ENDS,
+                    play("help me\npoop now\npoop again\ndance now\nturn gear\n").transcript);
 }
 
 TEST(Car, TheCrankAndTheGrabberAreListedNewestFirstAndAddedOnce) {

@@ -16,6 +16,7 @@ namespace {
 
 using testing::command;
 using testing::entered;
+using testing::HELP_TEXT;
 using testing::INPUT_ENDS;
 using testing::ScriptedConsole;
 using testing::typedOut;
@@ -181,14 +182,7 @@ TEST_F(House, BedroomRefusalsAndSilences) {
               // No object after "go hallway": the noun still holds "kitchen".
               command("go hallway", WRONG_WAY) +
               // The reader's answers come before its empty line; the room adds nothing.
-              ">" + entered("help me") +
-              "Help:\n"
-              "Your best bet to solve a puzzle is to look at everything in the room.\n"
-              "Common commands: go to, use, look at...\n"
-              "Remember to include a noun with your verbs. Most actions won't work without one.\n"
-              "There are also many more that you will have to discover for yourself!\n"
-              "\n" +
-              INPUT_ENDS;
+              ">" + entered("help me") + HELP_TEXT + "\n" + INPUT_ENDS;
   EXPECT_TRANSCRIPT(expected, playBedroom(input));
 }
 

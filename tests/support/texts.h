@@ -29,6 +29,14 @@ inline std::string command(std::string_view line, std::string_view answer = "") 
   return ">" + entered(line) + "\n" + std::string(answer);
 }
 
+// The reader's answer to "help".
+inline const std::string HELP_TEXT =
+    "Help:\n"
+    "Your best bet to solve a puzzle is to look at everything in the room.\n"
+    "Common commands: go to, use, look at...\n"
+    "Remember to include a noun with your verbs. Most actions won't work without one.\n"
+    "There are also many more that you will have to discover for yourself!\n";
+
 // The prompt that finds the input ended, and the game's last newline.
 inline const std::string INPUT_ENDS = ">{eof}\n";
 
