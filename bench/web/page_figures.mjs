@@ -10,6 +10,7 @@ import {launchBrowser, openGame, serveFolder, typeKeys, waitForRead, waitForText
 
 const PAGE_DIR = process.env.TALLOWMERE_PAGE_DIR;
 const LOADS = 5;
+const PACING_RUNS = 3;
 const PACED_CHARACTERS = 100;
 const DELAY_MS = 40;
 
@@ -88,16 +89,18 @@ try {
     loads.push(await timeToTitle(chromium.browser, url));
   }
   loads.sort((a, b) => a - b);
-  const paced = await pacing(chromium.browser, url);
   console.log(`page: tallowmere.wasm ${gzippedKb('tallowmere.wasm')}, tallowmere.js ` +
               `${gzippedKb('tallowmere.js')}, xterm.js ${gzippedKb('xterm.js')}`);
   console.log(`page: navigation to the first title frame on localhost, ${LOADS} loads: ` +
-              `${loads.map((t) => `${Math.round(t)} ms`).join(', ')} (goal: about a second)`);
-  console.log(`page: ${PACED_CHARACTERS} characters at ${DELAY_MS} ms as the widget shows them: ` +
-              `${paced.actual.toFixed(1)} ms for ${paced.nominal} ms, ratio ` +
-              `${(paced.actual / paced.nominal).toFixed(4)} (goal: at most 1.01); pauses mean ` +
-              `${paced.mean.toFixed(2)} ms, 99th percentile ${paced.p99.toFixed(1)} ms, ` +
-              `latest ${paced.latest.toFixed(1)} ms`);
+              `${loads.map((t) => `${Math.round(t)} ms`).join(', ')}`);
+  for (let run = 0; run < PACING_RUNS; ++run) {
+    const paced = await pacing(chromium.browser, url);
+    console.log(`page: ${PACED_CHARACTERS} characters at ${DELAY_MS} ms as the widget shows ` +
+                `them: ${paced.actual.toFixed(1)} ms for ${paced.nominal} ms, ratio ` +
+                `${(paced.actual / paced.nominal).toFixed(4)} (goal: at most 1.01); pauses mean ` +
+                `${paced.mean.toFixed(2)} ms, 99th percentile ${paced.p99.toFixed(1)} ms, ` +
+                `latest ${paced.latest.toFixed(1)} ms`);
+  }
 } finally {
   await chromium.close();
   await server.close();
