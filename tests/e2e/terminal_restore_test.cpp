@@ -102,6 +102,10 @@ TEST_P(TerminalRestoreTest, AtTheCommandPrompt) {
 // the one that took the terminal out of line mode; the signal comes then.
 TEST_P(TerminalRestoreTest, WhileTheTitleScreenTestsForAKey) {
   GameFolder folder;
+  if (tracingRefused()) {
+    GTEST_SKIP() << "this machine does not let a test trace its child (ptrace says EPERM), "
+                    "so the game cannot be held during its key test";
+  }
   GameProcess game(Streams::TERMINAL, INSTANT_GAME, folder);
   ASSERT_TRUE(game.waitFor(BANNER)) << game.tail();
   bool sawLineMode = false;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "scenes/scene_openings.h"
 #include "story/story_texts.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_console.h"
@@ -44,20 +45,8 @@ std::string answered(char answer) {
   return QUESTION + "{in:" + std::string(1, answer) + "}{clear}";
 }
 
-const std::string BEDROOM =
-    "Your Room\n" +
-    wrapped(
-        "You find yourself in your room. Your dusty mattress is in the corner, underneath a "
-        "sparking power strip. Next to your mattress is your bedside table, which is actually "
-        "just a cooler with a padlock on it. The only other item in the room is a crooked "
-        "dresser, its left two legs broken through the floor. The door to your room opens "
-        "into a dark hallway. You can hear dad stomping downstairs.");
-const std::string CAR =
-    "Car\n" + wrapped(
-                  "You have a hard time moving your limbs because of all of the injuries and "
-                  "broken bones you have sustained. You can see the glovebox, the window "
-                  "crank, the airbag switch, the radio dial glowing against the darkness, the "
-                  "airbag switch and the gear shifter.");
+const std::string& BEDROOM = testing::BEDROOM_OPENING;
+const std::string& CAR = testing::CAR_OPENING;
 // The lake up to its first prompt, every wait having found the input over.
 const std::string LAKE_AT_THE_END_OF_INPUT =
     "Lake\n" +

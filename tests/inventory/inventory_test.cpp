@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/scripted_console.h"
 
 namespace tallowmere {
@@ -46,17 +48,16 @@ TEST(Inventory, ItemsNotHeldAreNeitherFoundNorListed) {
   EXPECT_EQ(play("", [&] { printInventory(&inventory); }), "You are holding:\npliers\n");
 }
 
-TEST(Inventory, MakeItemCopiesTheFieldsAndNewNodeStandsAlone) {
-  const Item gun = makeItem(0, "gun", 6);
-  EXPECT_EQ(gun.status, 0);
-  EXPECT_STREQ(gun.name, "gun");
-  EXPECT_EQ(gun.count, 6);
+TEST(Inventory, ANameKeepsAtMostItsFieldsRoomAndANewNodeStandsAlone) {
+  const std::string longName(ITEM_NAME_SIZE + 8, 'x');
+  const std::string kept(ITEM_NAME_SIZE - 1, 'x');
   InventoryList inventory;
-  inventory.head = newNode(gun);
+  inventory.head = newNode(makeItem(0, longName.c_str(), 1));
   ASSERT_NE(inventory.head, nullptr);
-  EXPECT_STREQ(inventory.head->name, "gun");
-  EXPECT_EQ(inventory.head->count, 6);
   EXPECT_EQ(inventory.head->next, nullptr);
+  EXPECT_EQ(play("", [&] { printInventory(&inventory); }), "You are holding:\n" + kept + "\n");
+  EXPECT_EQ(hasItem(kept.c_str(), &inventory), 1);
+  EXPECT_EQ(hasItem(longName.c_str(), &inventory), 0);
 }
 
 TEST(Inventory, ALongListIsReleasedWithoutRecursion) {

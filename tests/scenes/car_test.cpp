@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "input/command_reader.h"
+#include "scenes/scene_openings.h"
 #include "scenes/scenes.h"
 #include "support/scripted_console.h"
 #include "support/texts.h"
@@ -26,13 +27,7 @@ using testing::typedOut;
 using testing::wrapped;
 
 // The car's texts, as the player must see them.
-const std::string CAR =
-    "Car\n" +
-    wrapped(
-        "You have a hard time moving your limbs because of all of the injuries and broken "
-        "bones you have sustained. You can see the glovebox, the window crank, the airbag "
-        "switch, the radio dial glowing against the darkness, the airbag switch and the gear "
-        "shifter.");
+const std::string& CAR = testing::CAR_OPENING;
 const std::string AROUND = wrapped(
     "You have a hard time moving your limbs because of all of the injuries and broken bones you "
     "have sustained. You can reach the glovebox, the window crank, the airbag switch, the radio "
@@ -213,10 +208,17 @@ TEST(Car, LookingAroundWaitsForEnterOnlyWhileDadIsWatching) {
 }
 
 TEST(Car, TheRadioPlaysOneQuotedLineOfSongOnceOnly) {
-  EXPECT_EQ(SONG.size(), 89U);
-  EXPECT_EQ(SONG.front(), '"');
-  EXPECT_EQ(SONG.back(), '"');
-  EXPECT_EQ(SONG.find('"', 1), SONG.size() - 1);
+  // The song as the game types it: the one passage at 80 ms a character.
+  const std::string shown = play("use radio\n\n\n").transcript;
+  const std::size_t start = shown.find("{80|");
+  ASSERT_NE(start, std::string::npos) << shown;
+  const std::size_t end = shown.find('}', start);
+  const std::string song = shown.substr(start + 4, end - start - 4);
+  EXPECT_EQ(song.size(), 89U) << song;
+  EXPECT_EQ(song.front(), '"');
+  EXPECT_EQ(song.back(), '"');
+  EXPECT_EQ(song.find('"', 1), song.size() - 1) << "one quoted line";
+  EXPECT_EQ(shown.find("{80|", end), std::string::npos) << "sung once";
   // Every way of putting it that the reader turns into using or switching the radio.
   for (const std::string radio : {"use radio", "utilize RADIO", "turn on radio", "switch Radio"}) {
     SCOPED_TRACE(radio);

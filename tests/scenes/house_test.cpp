@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "input/command_reader.h"
+#include "scenes/scene_openings.h"
 #include "scenes/scenes.h"
 #include "support/scripted_console.h"
 #include "support/texts.h"
@@ -23,13 +24,8 @@ using testing::typedOut;
 using testing::wrapped;
 
 // The rooms' texts, as the player must see them.
-const std::string DESCRIPTION =
-    "You find yourself in your room. Your dusty mattress is in the corner, underneath a sparking "
-    "power strip. Next to your mattress is your bedside table, which is actually just a cooler "
-    "with a padlock on it. The only other item in the room is a crooked dresser, its left two "
-    "legs broken through the floor. The door to your room opens into a dark hallway. You can "
-    "hear dad stomping downstairs.";
-const std::string BEDROOM = "Your Room\n" + wrapped(DESCRIPTION);
+const std::string& DESCRIPTION = testing::BEDROOM_DESCRIPTION;
+const std::string& BEDROOM = testing::BEDROOM_OPENING;
 const std::string HALLWAY_DESCRIPTION =
     "There is nothing in the hallway except for a loose tile on the ceiling and a shadow on the "
     "far wall at the end.";
@@ -123,20 +119,24 @@ TEST_F(House, EnteringTheBedroomShowsHeaderDescriptionAndPrompt) {
 }
 
 TEST_F(House, BedroomLooks) {
-  EXPECT_TRANSCRIPT(
-      BEDROOM + command("look around", wrapped(DESCRIPTION)) + command("look at dresser", DRESSER) +
-          command("look mattress", MATTRESS) + command("look at LOCK", PADLOCK) +
-          // The noun is the two words "power strip", which no word of the room equals.
-          command("look at power strip") + command("look power strip", POWER_STRIP) +
-          command("examine cord", POWER_STRIP) + command("check powerstrip", POWER_STRIP) +
-          command("look table", PADLOCK) + command("see cooler", PADLOCK) +
-          command("look padlock", PADLOCK) + command("look hallway", HALLWAY_LOOK) +
-          command("look at chair") + command("look inventory", "You are holding:\ngun\n") +
-          INPUT_ENDS,
-      playBedroom("look around\nlook at dresser\nlook mattress\nlook at LOCK\n"
-                  "look at power strip\nlook power strip\nexamine cord\ncheck powerstrip\n"
-                  "look table\nsee cooler\nlook padlock\nlook hallway\nlook at chair\n"
-                  "look inventory\n"));
+  const testing::Script looks = testing::script({
+      {"look around", wrapped(DESCRIPTION)},
+      {"look at dresser", DRESSER},
+      {"look mattress", MATTRESS},
+      {"look at LOCK", PADLOCK},
+      // The noun is the two words "power strip", which no word of the room equals.
+      {"look at power strip", ""},
+      {"look power strip", POWER_STRIP},
+      {"examine cord", POWER_STRIP},
+      {"check powerstrip", POWER_STRIP},
+      {"look table", PADLOCK},
+      {"see cooler", PADLOCK},
+      {"look padlock", PADLOCK},
+      {"look hallway", HALLWAY_LOOK},
+      {"look at chair", ""},
+      {"look inventory", "You are holding:\ngun\n"},
+  });
+  EXPECT_TRANSCRIPT(BEDROOM + looks.transcript + INPUT_ENDS, playBedroom(looks.input));
 }
 
 TEST_F(House, CallingForDadWaitsForEnterThreeTimes) {
@@ -196,19 +196,26 @@ TEST_F(House, GoHallwayWithoutToMovesOnlyWhenTheNounWasLeftByALook) {
 
 TEST_F(House, HallwayLooksAndRefusals) {
   give("book");
-  EXPECT_TRANSCRIPT(
-      HALLWAY + command("look around", wrapped(HALLWAY_DESCRIPTION)) + command("look loose", TILE) +
-          command("look at tile", TILE) + command("look at room", ROOM) +
-          command("look at bedroom", ROOM) + command("look window") +
-          command("look at inventory", "You are holding:\nbook\ngun\n") +
-          command("say dad", REFUSAL) + command("read book", REFUSAL) +
-          command("pry tile", REFUSAL) + command("use gun") +
-          // The noun still holds "inventory" from the last look.
-          command("go room", WRONG_WAY) + command("go to hallway", WRONG_WAY) +
-          command("look shadow") + SHADOW + entered("typed over") + INPUT_ENDS,
-      playHallway("look around\nlook loose\nlook at tile\nlook at room\nlook at bedroom\n"
-                  "look window\nlook at inventory\nsay dad\nread book\npry tile\nuse gun\n"
-                  "go room\ngo to hallway\nlook shadow\ntyped over\n"));
+  const testing::Script commands = testing::script({
+      {"look around", wrapped(HALLWAY_DESCRIPTION)},
+      {"look loose", TILE},
+      {"look at tile", TILE},
+      {"look at room", ROOM},
+      {"look at bedroom", ROOM},
+      {"look window", ""},
+      {"look at inventory", "You are holding:\nbook\ngun\n"},
+      {"say dad", REFUSAL},
+      {"read book", REFUSAL},
+      {"pry tile", REFUSAL},
+      {"use gun", ""},
+      // The noun still holds "inventory" from the last look.
+      {"go room", WRONG_WAY},
+      {"go to hallway", WRONG_WAY},
+      // The shadow's passage waits for Enter, which takes the next line whole.
+      {"look shadow", SHADOW + entered("typed over")},
+  });
+  EXPECT_TRANSCRIPT(HALLWAY + commands.transcript + INPUT_ENDS,
+                    playHallway(commands.input + "typed over\n"));
 }
 
 TEST_F(House, GoRoomWithoutToMovesAfterALookAtTheRoom) {

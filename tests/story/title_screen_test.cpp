@@ -11,6 +11,7 @@
 #include "story/story.h"
 #include "support/scripted_console.h"
 #include "support/texts.h"
+#include "support/title_frame.h"
 #include "support/transcript.h"
 
 namespace tallowmere {
@@ -19,34 +20,17 @@ namespace {
 using testing::entered;
 using testing::ScriptedConsole;
 
-// The fish at position 1.
-constexpr std::array<const char*, 4> FISH = {
-    "   _.-=-._     .-,\n",
-    " .'       \"-.,' / \n",
-    "(          _.  <\n",
-    " `=.____.=\"  `._\\\n",
-};
-
-std::string frame(int position) {
-  std::string text = "TALLOWMERE\n";
-  for (const char* line : FISH) {
-    text += std::string(static_cast<std::size_t>(position - 1), ' ') + line;
-  }
-  return text +
-         "\n"
-         "Press any key to start playing!\n"
-         "Type \"help me\" during the game if you need tips!\n";
-}
+using testing::titleFrame;
 
 // Each frame stays 100 ms and is then cleared away.
 std::string shown(int position) {
-  return frame(position) + "{sleep 100}{clear}";
+  return titleFrame(position) + "{sleep 100}{clear}";
 }
 
 // A key test that finds nothing, and a sweep out to the right and back.
 std::string sweep() {
   std::string text = "{key? no}";
-  for (const int position : {1, 2, 3, 4, 5, 4, 3, 2}) {
+  for (const int position : testing::SWEEP_POSITIONS) {
     text += shown(position);
   }
   return text;
@@ -75,13 +59,13 @@ TEST(TitleFrame, FishAtPositionOneHasItsExactLines) {
   EXPECT_EQ(lines[3].size(), 17U);
   EXPECT_EQ(lines[4].size(), 18U);
   EXPECT_EQ(lines[5], "\n");
-  EXPECT_TRANSCRIPT(frame(1), drawn(1));
+  EXPECT_TRANSCRIPT(titleFrame(1), drawn(1));
 }
 
 TEST(TitleFrame, EachPositionMovesEveryFishLineOneSpaceFurther) {
   for (int position = 1; position <= 5; ++position) {
     SCOPED_TRACE(position);
-    EXPECT_TRANSCRIPT(frame(position), drawn(position));
+    EXPECT_TRANSCRIPT(titleFrame(position), drawn(position));
   }
   const std::vector<std::string> farRight = linesOf(drawn(5));
   EXPECT_EQ(farRight[1].find_first_not_of(' '), 7U);
@@ -113,24 +97,37 @@ TEST(TitleScreen, AKeyAlreadyWaitingMeansNoFrameAtAll) {
   EXPECT_EQ(played.unread, "later\n");
 }
 
-TEST(TitleScreen, AKeyDuringTheFarRightFrameLetsTheSweepFinishFirst) {
-  // Position 5 is drawn at 400 ms and stays until 500 ms.
-  const Played played = showTitle("k\n", 450);
-  EXPECT_TRANSCRIPT(sweep() + "{key? yes}" + entered("k") + "{clear}", played.transcript);
-  EXPECT_EQ(played.elapsedMs, 800);
+// A key arriving at some moment of the fish's swim: the sweep under way
+// always finishes, and the key is seen at the next key test.
+struct KeyTiming {
+  const char* name;
+  long keyArrivesAfterMs;
+  int sweeps;
+};
+
+class TitleKeyTiming : public ::testing::TestWithParam<KeyTiming> {};
+
+TEST_P(TitleKeyTiming, TheSweepFinishesFirst) {
+  const KeyTiming& timing = GetParam();
+  const Played played = showTitle("k\n", timing.keyArrivesAfterMs);
+  std::string sweeps;
+  for (int i = 0; i < timing.sweeps; ++i) {
+    sweeps += sweep();
+  }
+  EXPECT_TRANSCRIPT(sweeps + "{key? yes}" + entered("k") + "{clear}", played.transcript);
+  EXPECT_EQ(played.elapsedMs, timing.sweeps * 800L);
 }
 
-TEST(TitleScreen, WithoutAKeyTheFishKeepsSwimming) {
-  const Played played = showTitle("\n", 1700);
-  EXPECT_TRANSCRIPT(sweep() + sweep() + sweep() + "{key? yes}" + entered("") + "{clear}",
-                    played.transcript);
-  EXPECT_EQ(played.elapsedMs, 2400);
-}
-
-TEST(TitleScreen, AKeyArrivingJustAsASweepEndsIsSeenAtOnce) {
-  const Played played = showTitle("\n", 800);
-  EXPECT_TRANSCRIPT(sweep() + "{key? yes}" + entered("") + "{clear}", played.transcript);
-}
+INSTANTIATE_TEST_SUITE_P(Moments, TitleKeyTiming,
+                         ::testing::Values(
+                             // Position 5 is drawn at 400 ms and stays until 500 ms.
+                             KeyTiming{"DuringTheFarRightFrame", 450, 1},
+                             KeyTiming{"JustAsASweepEnds", 800, 1},
+                             KeyTiming{"JustAfterASweepEnds", 801, 2},
+                             KeyTiming{"InTheThirdSweep", 1700, 3}),
+                         [](const ::testing::TestParamInfo<KeyTiming>& moment) {
+                           return std::string(moment.param.name);
+                         });
 
 TEST(TitleScreen, TheEndOfInputDuringTheWaitEndsTheTitle) {
   const Played cutShort = showTitle("k", 450);

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/paced_text.h"
 
@@ -36,6 +37,27 @@ inline const std::string HELP_TEXT =
     "Common commands: go to, use, look at...\n"
     "Remember to include a noun with your verbs. Most actions won't work without one.\n"
     "There are also many more that you will have to discover for yourself!\n";
+
+// A command typed at the prompt and the scene's answer to it.
+struct Said {
+  std::string line;
+  std::string answer;
+};
+
+// The input that types `commands` one line each, and the transcript of them.
+struct Script {
+  std::string input;
+  std::string transcript;
+};
+
+inline Script script(const std::vector<Said>& commands) {
+  Script made;
+  for (const Said& said : commands) {
+    made.input += said.line + "\n";
+    made.transcript += command(said.line, said.answer);
+  }
+  return made;
+}
 
 // The prompt that finds the input ended, and the game's last newline.
 inline const std::string INPUT_ENDS = ">{eof}\n";
