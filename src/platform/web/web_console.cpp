@@ -72,6 +72,12 @@ EM_JS(void, tellPageGameOver, (), {
 WebConsole::WebConsole(Pacing pacing) : pacing_(pacing), lastYield_(emscripten_get_now()) {}
 
 void WebConsole::write(std::string_view text) {
+  // Any other output ends a passage: the next pause is counted afresh.
+  deadlineValid_ = false;
+  show(text);
+}
+
+void WebConsole::show(std::string_view text) {
   writtenSinceYield_ += text.size();
   if (!clearPending_) {
     showOnWidget(text.data(), text.size());
@@ -86,8 +92,16 @@ void WebConsole::write(std::string_view text) {
 }
 
 void WebConsole::writePaced(char c, int delayMs) {
-  write(std::string_view(&c, 1));
+  show(std::string_view(&c, 1));
   sleep(delayMs);
+}
+
+void WebConsole::writePacedText(std::string_view text, int delayMs) {
+  // A passage's first pause is a full one, counted from its first character:
+  // catching up on late wake-ups never reaches back across a read, a
+  // checkpoint or other output, only within the passage.
+  deadlineValid_ = false;
+  ConsoleBackend::writePacedText(text, delayMs);
 }
 
 void WebConsole::clear() {
@@ -97,7 +111,7 @@ void WebConsole::clear() {
 
 void WebConsole::flushClear() {
   if (clearPending_) {
-    write({});
+    show({});
   }
 }
 
@@ -152,7 +166,7 @@ std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
     const int byte = takeTypedByte();
     if (byte < 0) {
       if (!echo.empty()) {
-        write(echo);
+        show(echo);
         echo.clear();
       }
       waitForTypedByte();
@@ -161,7 +175,7 @@ std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
     applyTypedByte(line_, static_cast<unsigned char>(byte), echo, finished_);
   }
   if (!echo.empty()) {
-    write(echo);
+    show(echo);
   }
   const std::size_t taken = std::min(size, finished_.size());
   finished_.copy(buffer, taken);

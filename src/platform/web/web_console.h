@@ -22,6 +22,7 @@ class WebConsole final : public ConsoleBackend {
 
   void write(std::string_view text) override;
   void writePaced(char c, int delayMs) override;
+  void writePacedText(std::string_view text, int delayMs) override;
   void clear() override;
   void setColours() override;
   void sleep(int ms) override;
@@ -34,6 +35,8 @@ class WebConsole final : public ConsoleBackend {
  private:
   void pauseUntilNextDeadline(int ms);
   void flushClear();
+  // Puts bytes on the widget, a pending clear first.
+  void show(std::string_view text);
 
   Pacing pacing_;
   // Pauses run against deadlines on the page's steady clock, in milliseconds,
