@@ -45,18 +45,24 @@ async function typeLines(page, lines) {
   await waitForRead(page);
 }
 
+// The page in `folder`, opened before a suite's tests and closed after them.
+function openForSuite(folder, options) {
+  const game = {};
+  before(async () => {
+    Object.assign(game, await openGame(chromium.browser, `${server.url}${folder}/`, options));
+  });
+  after(async () => {
+    await game.close?.();
+  });
+  return game;
+}
+
 function rowWith(rows, text) {
   return rows.find((row) => row.includes(text));
 }
 
 describe('the page without pauses, played to the credits', () => {
-  let game;
-  before(async () => {
-    game = await openGame(chromium.browser, `${server.url}page-instant/`);
-  });
-  after(async () => {
-    await game?.close();
-  });
+  const game = openForSuite('page-instant');
 
   it('shows the title, in bright white on aqua, and the fish', async () => {
     await waitForText(game.page, 'TALLOWMERE');
@@ -143,13 +149,7 @@ describe('the page without pauses, played to the credits', () => {
 });
 
 describe('the page in a narrow window', () => {
-  let game;
-  before(async () => {
-    game = await openGame(chromium.browser, `${server.url}page-instant/`, {width: 520});
-  });
-  after(async () => {
-    await game?.close();
-  });
+  const game = openForSuite('page-instant', {width: 520});
 
   it('breaks the first room at spaces before the widget\'s edge', async () => {
     const columns = await game.page.evaluate(() => Module.terminal.cols);
@@ -165,13 +165,7 @@ describe('the page in a narrow window', () => {
 });
 
 describe('the page with a checkpoint the game does not know', () => {
-  let game;
-  before(async () => {
-    game = await openGame(chromium.browser, `${server.url}page-instant/`);
-  });
-  after(async () => {
-    await game?.close();
-  });
+  const game = openForSuite('page-instant');
 
   it('ends the game at the answer and offers to start again', async () => {
     await waitForText(game.page, 'TALLOWMERE');
@@ -194,13 +188,7 @@ describe('the page with a checkpoint the game does not know', () => {
 });
 
 describe('the paced page', () => {
-  let game;
-  before(async () => {
-    game = await openGame(chromium.browser, `${server.url}page/`);
-  });
-  after(async () => {
-    await game?.close();
-  });
+  const game = openForSuite('page');
 
   it('holds keys typed during a passage until the game reads, then echoes them', async () => {
     await waitForText(game.page, 'TALLOWMERE');
