@@ -1,0 +1,82 @@
+// The durable replace on Windows: a temporary file in the same folder,
+// written, flushed to the disk and closed with every result checked, then
+// moved over the old one. std::rename would refuse to replace an existing
+// file here, and ReplaceFileW does not take every relative name.
+#include "game/durable_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+namespace tallowmere {
+namespace {
+
+// A name as the program was given it (the game's names are plain ASCII), in
+// the wide form the file functions take.
+std::wstring wide(const std::string& name) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
+  if (length <= 0) {
+    return {};
+  }
+  std::wstring converted(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, converted.data(), length);
+  converted.pop_back();  // the terminating zero
+  return converted;
+}
+
+bool writeAll(HANDLE file, std::string_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
+    if (WriteFile(file, text.data(), chunk, &written, nullptr) == 0 || written == 0) {
+      return false;
+    }
+    text.remove_prefix(written);
+  }
+  return true;
+}
+
+// A name beside `path` that no other file has: CREATE_NEW refuses an existing
+// one, so a few tries with a counter find a free name.
+HANDLE createTemporary(const std::wstring& path, std::wstring* tempName) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *tempName = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                std::to_wstring(counter++) + L".tmp";
+    const HANDLE file = CreateFileW(tempName->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+      return file;
+    }
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+bool replaceFileDurably(const char* path, std::string_view content) {
+  const std::wstring target = wide(path);
+  if (target.empty()) {
+    return false;
+  }
+  std::wstring tempName;
+  const HANDLE file = createTemporary(target, &tempName);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool written = writeAll(file, content) && FlushFileBuffers(file) != 0;
+  const bool closed = CloseHandle(file) != 0;
+  // A crash half-way leaves the old file or the new one, never a mix: the
+  // move replaces the name in one step, and returns only once it is on disk.
+  if (!written || !closed ||
+      MoveFileExW(tempName.c_str(), target.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    DeleteFileW(tempName.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tallowmere

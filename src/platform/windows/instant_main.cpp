@@ -1,0 +1,19 @@
+// The game on the real Windows console back end, without its deliberate
+// pauses: the program the end-to-end tests drive, built for them alone.
+#include "game/command_line.h"
+#include "game/driver.h"
+#include "platform/windows/program_location.h"
+#include "platform/windows/windows_console.h"
+#include "story/title_card.h"
+
+int main(int argc, char** argv) {
+  // --help and --version are answered before the console is touched.
+  if (const int status = tallowmere::answerCommandLine(argc, argv);
+      status != tallowmere::PLAY_THE_GAME) {
+    return status;
+  }
+  tallowmere::setTitleCardFolders(tallowmere::titleCardFolders(tallowmere::programFolder()));
+  tallowmere::WindowsConsole console(tallowmere::Pacing::INSTANT);
+  const tallowmere::ConsoleScope scope(console);
+  return tallowmere::runGame();
+}

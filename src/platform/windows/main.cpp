@@ -1,0 +1,18 @@
+// Tallowmere for Windows: the program plays the game on the real console.
+#include "game/command_line.h"
+#include "game/driver.h"
+#include "platform/windows/program_location.h"
+#include "platform/windows/windows_console.h"
+#include "story/title_card.h"
+
+int main(int argc, char** argv) {
+  // --help and --version are answered before the console is touched.
+  if (const int status = tallowmere::answerCommandLine(argc, argv);
+      status != tallowmere::PLAY_THE_GAME) {
+    return status;
+  }
+  tallowmere::setTitleCardFolders(tallowmere::titleCardFolders(tallowmere::programFolder()));
+  tallowmere::WindowsConsole console;
+  const tallowmere::ConsoleScope scope(console);
+  return tallowmere::runGame();
+}

@@ -1,0 +1,399 @@
+// The real console on Windows: console modes, escape sequences where the
+// console understands them and the console API where it does not, and a
+// performance-counter clock. Nothing else in the game touches the console.
+#include "platform/windows/windows_console.h"
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "console/escapes.h"
+
+namespace tallowmere {
+namespace {
+
+// Asks CreateWaitableTimerExW for a timer that wakes within a fraction of a
+// millisecond (Windows 10 1803 and later); older headers do not name it.
+constexpr DWORD HIGH_RESOLUTION_TIMER = 0x00000002;
+
+// A waitable timer counts in units of 100 ns.
+constexpr std::int64_t TIMER_UNITS_PER_SECOND = 10'000'000;
+constexpr std::int64_t MS_PER_SECOND = 1000;
+
+// Bright white text on aqua, for a console that does not understand escape
+// sequences: the colours of the game's escapes, in the console's own terms.
+constexpr WORD GAME_ATTRIBUTES = BACKGROUND_GREEN | BACKGROUND_BLUE | FOREGROUND_RED |
+                                 FOREGROUND_GREEN | FOREGROUND_BLUE | FOREGROUND_INTENSITY;
+
+// The game's texts are plain ASCII or UTF-8, whatever code page the console
+// was left in.
+constexpr UINT UTF8_CODE_PAGE = 65001;
+
+// The Windows console's end-of-file key: Ctrl-Z, then Enter, at the start of
+// a line.
+constexpr char END_OF_FILE_KEY = '\x1a';
+
+// What the way out needs to put the console back. Written before the change
+// it guards, so Ctrl-C in between still finds it.
+struct FoundConsole {
+  HANDLE input = nullptr;
+  HANDLE output = nullptr;
+  bool inputIsConsole = false;
+  bool outputIsConsole = false;
+  // The console takes the game's escape sequences as they are.
+  bool escapes = false;
+  DWORD inputMode = 0;
+  DWORD outputMode = 0;
+  WORD attributes = 0;
+  UINT outputCodePage = 0;
+};
+FoundConsole found;
+std::atomic<bool> modesChanged{false};
+std::atomic<bool> coloursChanged{false};
+std::atomic<bool> codePageChanged{false};
+// Set once a control event has put the console back and is ending the game.
+std::atomic<bool> ending{false};
+// Held by every write to the console, so the way out never cuts into the
+// middle of an escape sequence.
+std::mutex outputLock;
+
+// Writes all of `size` bytes, or gives up quietly on a real error: a console
+// that cannot be written to must not stop the game.
+void writeAll(HANDLE handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    DWORD written = 0;
+    if (WriteFile(handle, data, chunk, &written, nullptr) == 0 || written == 0) {
+      return;
+    }
+    data += written;
+    size -= written;
+  }
+}
+
+void restoreUnlocked() {
+  if (coloursChanged.exchange(false)) {
+    if (found.escapes) {
+      writeAll(found.output, escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
+    } else {
+      SetConsoleTextAttribute(found.output, found.attributes);
+    }
+  }
+  if (modesChanged.exchange(false)) {
+    if (found.outputIsConsole) {
+      SetConsoleMode(found.output, found.outputMode);
+    }
+    if (found.inputIsConsole) {
+      SetConsoleMode(found.input, found.inputMode);
+    }
+  }
+  if (codePageChanged.exchange(false)) {
+    SetConsoleOutputCP(found.outputCodePage);
+  }
+}
+
+void restoreAtExit() {
+  restoreConsole();
+}
+
+// Runs on a thread of its own when the player presses Ctrl-C or Ctrl-Break or
+// closes the window. The console is put back and the lock kept, so the game
+// writes nothing more; then Windows' own handler ends the game.
+BOOL WINAPI onControlEvent(DWORD /*event*/) {
+  outputLock.lock();
+  restoreUnlocked();
+  ending = true;
+  return FALSE;
+}
+
+// The whole screen buffer: every cell the console API clear and colour touch.
+bool screenBuffer(CONSOLE_SCREEN_BUFFER_INFO* info, DWORD* cells) {
+  if (GetConsoleScreenBufferInfo(found.output, info) == 0) {
+    return false;
+  }
+  *cells = static_cast<DWORD>(info->dwSize.X) * static_cast<DWORD>(info->dwSize.Y);
+  return true;
+}
+
+// A clear through the console API, for a console without escape sequences:
+// every cell blank in the current colours, the cursor at the top left.
+void clearByConsoleApi() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  DWORD cells = 0;
+  if (!screenBuffer(&info, &cells)) {
+    return;
+  }
+  const COORD topLeft{0, 0};
+  DWORD done = 0;
+  FillConsoleOutputCharacterA(found.output, ' ', cells, topLeft, &done);
+  FillConsoleOutputAttribute(found.output, info.wAttributes, cells, topLeft, &done);
+  SetConsoleCursorPosition(found.output, topLeft);
+}
+
+std::int64_t now() {
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart;
+}
+
+}  // namespace
+
+void restoreConsole() {
+  // The exit that follows a control event runs the exit functions on the
+  // handler's thread, which holds the lock: the console is back already.
+  if (ending) {
+    return;
+  }
+  const std::lock_guard<std::mutex> lock(outputLock);
+  restoreUnlocked();
+}
+
+WindowsConsole::WindowsConsole(Pacing pacing) : pacing_(pacing) {
+  found.input = GetStdHandle(STD_INPUT_HANDLE);
+  found.output = GetStdHandle(STD_OUTPUT_HANDLE);
+  // A console answers GetConsoleMode; a pipe, a file and the null device do
+  // not (the C library's _isatty says yes to the null device).
+  found.inputIsConsole = GetConsoleMode(found.input, &found.inputMode) != 0;
+  found.outputIsConsole = GetConsoleMode(found.output, &found.outputMode) != 0;
+
+  static const bool registered = std::atexit(restoreAtExit) == 0;
+  static_cast<void>(registered);
+  SetConsoleCtrlHandler(onControlEvent, TRUE);
+
+  if (found.outputIsConsole) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(found.output, &info) != 0) {
+      found.attributes = info.wAttributes;
+    }
+    found.outputCodePage = GetConsoleOutputCP();
+    codePageChanged = true;
+    SetConsoleOutputCP(UTF8_CODE_PAGE);
+    modesChanged = true;
+    found.escapes = SetConsoleMode(found.output, found.outputMode | ENABLE_PROCESSED_OUTPUT |
+                                                     ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  }
+  if (found.inputIsConsole) {
+    // The console's own line input: it echoes, edits, and hands over a line
+    // on Enter; Ctrl-C reaches the control handler.
+    modesChanged = true;
+    SetConsoleMode(found.input, found.inputMode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                    ENABLE_PROCESSED_INPUT);
+  }
+
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  ticksPerSecond_ = frequency.QuadPart;
+  if (pacing_ == Pacing::REAL_TIME) {
+    timer_ = CreateWaitableTimerExW(nullptr, nullptr, HIGH_RESOLUTION_TIMER, TIMER_ALL_ACCESS);
+    if (timer_ == nullptr) {
+      // The usual timer ticks every 15.6 ms: ask for 1 ms while the game runs.
+      finePeriod_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+    }
+  }
+}
+
+WindowsConsole::~WindowsConsole() {
+  flushClear();
+  restoreConsole();
+  SetConsoleCtrlHandler(onControlEvent, FALSE);
+  if (timer_ != nullptr) {
+    CloseHandle(timer_);
+  }
+  if (finePeriod_) {
+    timeEndPeriod(1);
+  }
+}
+
+void WindowsConsole::write(std::string_view text) {
+  const std::lock_guard<std::mutex> lock(outputLock);
+  if (!clearPending_) {
+    writeAll(found.output, text.data(), text.size());
+    return;
+  }
+  clearPending_ = false;
+  if (!found.escapes) {
+    clearByConsoleApi();
+    writeAll(found.output, text.data(), text.size());
+    return;
+  }
+  // The clear and what follows it go out together, so a title frame
+  // replaces the one before in a single write.
+  std::string withClear(escapes::CLEAR_SCREEN);
+  withClear += text;
+  writeAll(found.output, withClear.data(), withClear.size());
+}
+
+void WindowsConsole::writePaced(char c, int delayMs) {
+  write(std::string_view(&c, 1));
+  sleep(delayMs);
+}
+
+void WindowsConsole::clear() {
+  // Held back until the next write, pause or read, whichever comes first:
+  // the player sees the same screen at every moment the game waits.
+  clearPending_ = found.outputIsConsole;
+}
+
+void WindowsConsole::flushClear() {
+  if (clearPending_) {
+    write({});
+  }
+}
+
+void WindowsConsole::setColours() {
+  if (!found.outputIsConsole) {
+    return;
+  }
+  coloursChanged = true;
+  if (found.escapes) {
+    write(escapes::GAME_COLOURS);
+    return;
+  }
+  // As "COLOR 3F" does: the whole window, text already shown included.
+  const std::lock_guard<std::mutex> lock(outputLock);
+  SetConsoleTextAttribute(found.output, GAME_ATTRIBUTES);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  DWORD cells = 0;
+  if (screenBuffer(&info, &cells)) {
+    DWORD done = 0;
+    FillConsoleOutputAttribute(found.output, GAME_ATTRIBUTES, cells, COORD{0, 0}, &done);
+  }
+}
+
+void WindowsConsole::sleep(int ms) {
+  flushClear();
+  if (pacing_ == Pacing::REAL_TIME && ms > 0) {
+    pauseUntilNextDeadline(ms);
+  }
+}
+
+void WindowsConsole::pauseUntilNextDeadline(int ms) {
+  const std::int64_t pause = static_cast<std::int64_t>(ms) * ticksPerSecond_ / MS_PER_SECOND;
+  const std::int64_t current = now();
+  std::int64_t deadline = deadline_;
+  // Far behind (the window was held, or the machine slept): start counting
+  // afresh rather than rush through the text to catch up.
+  if (!deadlineValid_ || current - deadline > pause) {
+    deadline = current;
+  }
+  deadline_ = deadline + pause;
+  deadlineValid_ = true;
+  waitUntil(deadline_);
+}
+
+void WindowsConsole::waitUntil(std::int64_t deadline) {
+  while (true) {
+    const std::int64_t remaining = deadline - now();
+    if (remaining <= 0) {
+      return;
+    }
+    if (timer_ != nullptr) {
+      LARGE_INTEGER due{};
+      // Negative: relative to now. At least one unit, so the wait is real.
+      due.QuadPart =
+          -std::max<std::int64_t>(1, remaining * TIMER_UNITS_PER_SECOND / ticksPerSecond_);
+      if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE) != 0) {
+        WaitForSingleObject(timer_, INFINITE);
+        continue;
+      }
+    }
+    const std::int64_t remainingMs = remaining * MS_PER_SECOND / ticksPerSecond_;
+    Sleep(static_cast<DWORD>(std::max<std::int64_t>(1, remainingMs)));
+  }
+}
+
+int WindowsConsole::screenColumns() {
+  // Asked anew each time: the player may resize the window at any moment.
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!found.outputIsConsole || GetConsoleScreenBufferInfo(found.output, &info) == 0) {
+    return 0;
+  }
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+bool WindowsConsole::echoesInput() {
+  // The console's line input is switched to echo while the game runs.
+  return found.inputIsConsole;
+}
+
+std::size_t WindowsConsole::readConsoleLine(char* buffer, std::size_t size) {
+  while (true) {
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
+    if (ReadConsoleA(found.input, buffer, wanted, &got, nullptr) == 0) {
+      // Ctrl-C aborts the read; the control handler is ending the game.
+      if (GetLastError() == ERROR_OPERATION_ABORTED) {
+        continue;
+      }
+      return 0;
+    }
+    if (got == 0) {
+      continue;  // also Ctrl-C, on some consoles
+    }
+    if (buffer[0] == END_OF_FILE_KEY) {
+      return 0;
+    }
+    // The console ends a line with "\r\n"; the game reads lines that end in
+    // "\n" alone, as on every other console.
+    char* const end = std::remove(buffer, buffer + got, '\r');
+    const auto kept = static_cast<std::size_t>(end - buffer);
+    if (kept > 0) {
+      return kept;
+    }
+  }
+}
+
+std::size_t WindowsConsole::readInput(char* buffer, std::size_t size) {
+  flushClear();
+  deadlineValid_ = false;  // the player takes their own time
+  if (found.inputIsConsole) {
+    return readConsoleLine(buffer, size);
+  }
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  // A read that fails (the other end of a pipe has closed) is the end of
+  // input, and so is a read of nothing.
+  if (ReadFile(found.input, buffer, wanted, &got, nullptr) == 0) {
+    return 0;
+  }
+  return got;
+}
+
+bool WindowsConsole::pollKey() {
+  if (!found.inputIsConsole) {
+    if (GetFileType(found.input) != FILE_TYPE_PIPE) {
+      // A file or the null device: a byte or the end of input is always
+      // waiting, and either counts as a key.
+      return true;
+    }
+    DWORD waiting = 0;
+    if (PeekNamedPipe(found.input, nullptr, 0, nullptr, &waiting, nullptr) == 0) {
+      return true;  // the writer has gone: the end of input counts too
+    }
+    return waiting > 0;
+  }
+  // The console hands keys to the line input only on Enter, so look at its
+  // waiting records instead, and leave them all for the next read. Waiting on
+  // the handle first lets the console take in keys it has not queued yet.
+  if (WaitForSingleObject(found.input, 0) != WAIT_OBJECT_0) {
+    return false;
+  }
+  constexpr DWORD LOOKED_AT = 128;
+  INPUT_RECORD records[LOOKED_AT];
+  DWORD count = 0;
+  if (PeekConsoleInputW(found.input, records, LOOKED_AT, &count) == 0) {
+    return false;
+  }
+  return std::any_of(records, records + count, [](const INPUT_RECORD& record) {
+    return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0 &&
+           record.Event.KeyEvent.uChar.UnicodeChar != 0;
+  });
+}
+
+}  // namespace tallowmere

@@ -1,0 +1,59 @@
+// The real console on Windows: standard input and output of a console
+// window, a pipe or a file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace tallowmere {
+
+// Owns the console's state for as long as the game runs. It records the
+// console's modes, colours and output code page once, and puts them back on
+// every way out: when it ends, at exit, and on Ctrl-C, Ctrl-Break, closing
+// the window, logging off and shutting down (after which Windows ends the
+// game as usual, with the usual status).
+class WindowsConsole final : public ConsoleBackend {
+ public:
+  explicit WindowsConsole(Pacing pacing = Pacing::REAL_TIME);
+  ~WindowsConsole() override;
+
+  void write(std::string_view text) override;
+  void writePaced(char c, int delayMs) override;
+  void clear() override;
+  void setColours() override;
+  void sleep(int ms) override;
+  int screenColumns() override;
+  bool echoesInput() override;
+
+ protected:
+  std::size_t readInput(char* buffer, std::size_t size) override;
+  bool pollKey() override;
+
+ private:
+  void pauseUntilNextDeadline(int ms);
+  void waitUntil(std::int64_t deadline);
+  void flushClear();
+  std::size_t readConsoleLine(char* buffer, std::size_t size);
+
+  Pacing pacing_;
+  // Pauses run against deadlines in performance-counter ticks, so small
+  // delays in waking up do not add up over a long passage. A read starts a
+  // fresh count.
+  std::int64_t ticksPerSecond_ = 0;
+  std::int64_t deadline_ = 0;
+  bool deadlineValid_ = false;
+  bool clearPending_ = false;
+  // The waitable timer the pauses sleep on, or null when this Windows has
+  // no high-resolution timer and Sleep with a 1 ms timer period stands in.
+  void* timer_ = nullptr;
+  bool finePeriod_ = false;
+};
+
+// Puts the console back as it was found. Safe to call any number of times,
+// and from the console's control handler thread.
+void restoreConsole();
+
+}  // namespace tallowmere
