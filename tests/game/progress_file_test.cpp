@@ -3,9 +3,11 @@
 #include "game/progress_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <filesystem>
@@ -161,6 +163,9 @@ TEST_F(ProgressFile, ASaveReplacesALongerFileWhole) {
   EXPECT_EQ(folderContents(), onlyTheSaveFile);
 }
 
+// File modes, symbolic links and a player without rights to the folder are
+// matters of a POSIX file system; the Windows file store has tests of its own.
+#ifndef _WIN32
 TEST_F(ProgressFile, ASaveKeepsThePermissionsOfTheFileItReplaces) {
   writeFile("savefile.txt", "1");
   std::filesystem::permissions(
@@ -180,6 +185,8 @@ TEST_F(ProgressFile, ASaveReplacesASymbolicLinkInsteadOfWritingThroughIt) {
   EXPECT_EQ(folderContents(), (std::set<std::string>{"elsewhere.txt", "savefile.txt"}));
 }
 
+#endif
+
 TEST_F(ProgressFile, ASaveOverADirectoryLeavesItAndNothingElse) {
   std::filesystem::create_directory("savefile.txt");
   writeFile("savefile.txt/inside", "kept");
@@ -189,6 +196,7 @@ TEST_F(ProgressFile, ASaveOverADirectoryLeavesItAndNothingElse) {
   EXPECT_EQ(folderContents(), onlyTheSaveFile);
 }
 
+#ifndef _WIN32
 // Runs `play` in a child process as a player without rights to the folder's
 // files: root may read and write anything, so as root the child becomes
 // "nobody" first. Returns the child's exit status.
@@ -238,6 +246,8 @@ TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {
   EXPECT_EQ(readFile("savefile.txt"), "2");
   EXPECT_EQ(folderContents(), onlyTheSaveFile);
 }
+
+#endif
 
 TEST_F(ProgressFile, WhatIsSavedIsWhatIsOfferedNextTime) {
   save(3);

@@ -90,14 +90,20 @@ std::string binaryBytes() {
 const std::string BINARY = binaryBytes();
 
 // What the card shows of it: reads of 199 bytes, each printed up to a zero
-// byte; at the end of the file the last read is shown again.
+// byte; at the end of the file the last read is shown again. On Windows a
+// file read as text ends at its first Ctrl-Z byte, the old end-of-file mark.
 std::string binaryShown() {
+#ifdef _WIN32
+  const std::string readable = BINARY.substr(0, BINARY.find('\x1a'));
+#else
+  const std::string& readable = BINARY;
+#endif
   std::string shown;
   std::string last;
   for (int read = 0; read < 24; ++read) {
     const std::size_t at = static_cast<std::size_t>(read) * 199;
-    if (at < BINARY.size()) {
-      last = BINARY.substr(at, 199);
+    if (at < readable.size()) {
+      last = readable.substr(at, 199);
       last = last.substr(0, last.find('\0'));
     }
     shown += last;
@@ -167,7 +173,12 @@ TEST_F(TitleCardPauses, ADirectoryNamedTitleTxtShowsNothingButPauses) {
   ScriptedConsole console("\n");
   const ConsoleScope scope(console);
   showTitleCard();
+#ifdef _WIN32
+  // Windows opens no folder as a file: there the card is simply missing.
+  EXPECT_TRANSCRIPT("File could not be opened\n" + entered(""), console.transcript());
+#else
   EXPECT_TRANSCRIPT(PAUSE + PAUSE + entered(""), console.transcript());
+#endif
 }
 
 TEST_F(TitleCardPauses, TheEndOfInputEndsTheWait) {

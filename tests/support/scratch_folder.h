@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <system_error>
@@ -17,9 +17,16 @@ class InScratchFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string name = (std::filesystem::temp_directory_path() / "tallowmere-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    folder_ = name;
+    // A new name each time: create_directory says no to one that exists.
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+      ASSERT_LT(attempt, 100) << "no free name for a scratch folder";
+      folder_ = std::filesystem::temp_directory_path() / ("tallowmere-" + std::to_string(random()));
+      std::error_code taken;
+      if (std::filesystem::create_directory(folder_, taken)) {
+        break;
+      }
+    }
     std::filesystem::current_path(folder_);
   }
 

@@ -1,0 +1,91 @@
+// The durable replace on Windows: a save replaces the old file whole, and a
+// save that cannot be made keeps the old file and leaves nothing behind.
+#include "game/durable_file.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "support/scratch_folder.h"
+#include "support/transcript.h"
+
+namespace tallowmere {
+namespace {
+
+using testing::readFile;
+using testing::writeFile;
+
+// Closes a handle at the end of the scope.
+struct OpenFile {
+  HANDLE handle;
+  ~OpenFile() {
+    if (handle != INVALID_HANDLE_VALUE) {
+      CloseHandle(handle);
+    }
+  }
+};
+
+// Another program has the file open and shares it with no one, as an editor
+// or a virus scanner may: it can be neither read, written, replaced nor
+// deleted until it is closed.
+HANDLE holdWithoutSharing(const char* name) {
+  return CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+struct ReplaceCase {
+  const char* name;
+  std::optional<std::string> before;  // none: there is no savefile.txt
+  bool held;                          // held open without sharing during the save
+  bool replaced;
+  std::string after;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DurableFile : public testing::InScratchFolder,
+                    public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(DurableFile, ReplacesTheWholeFileOrNothing) {
+  const ReplaceCase& c = GetParam();
+  if (c.before) {
+    writeFile("savefile.txt", *c.before);
+  }
+  {
+    const OpenFile holder{c.held ? holdWithoutSharing("savefile.txt") : INVALID_HANDLE_VALUE};
+    ASSERT_TRUE(!c.held || holder.handle != INVALID_HANDLE_VALUE);
+    EXPECT_EQ(replaceFileDurably("savefile.txt", "3"), c.replaced);
+  }
+  EXPECT_EQ(readFile("savefile.txt"), c.after);
+  EXPECT_EQ(folderContents(), std::set<std::string>{"savefile.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, DurableFile,
+                         ::testing::Values(ReplaceCase{"newFile", std::nullopt, false, true, "3"},
+                                           ReplaceCase{"longerFile", "12345\nand more\n", false,
+                                                       true, "3"},
+                                           ReplaceCase{"fileHeldOpen", "2", true, false, "2"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+class FailedSave : public testing::InScratchFolder {};
+
+TEST_F(FailedSave, AFolderInTheWayStaysAndNothingIsLeft) {
+  std::filesystem::create_directory("savefile.txt");
+  writeFile("savefile.txt/inside", "kept");
+  EXPECT_FALSE(replaceFileDurably("savefile.txt", "1"));
+  EXPECT_EQ(readFile("savefile.txt/inside"), "kept");
+  EXPECT_EQ(folderContents(), std::set<std::string>{"savefile.txt"});
+}
+
+TEST_F(FailedSave, AMissingFolderIsAFailure) {
+  EXPECT_FALSE(replaceFileDurably("missing\\savefile.txt", "1"));
+  EXPECT_TRUE(folderContents().empty());
+}
+
+}  // namespace
+}  // namespace tallowmere

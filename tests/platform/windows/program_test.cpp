@@ -1,0 +1,253 @@
+// The real Windows program with its standard streams on pipes: a winning
+// script to the credits, the progress file after each stage, a checkpoint
+// that cannot be written, and output that is byte for byte what the game
+// writes anywhere else, with no escape byte and no carriage return.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "support/scratch_folder.h"
+#include "support/transcript.h"
+
+namespace tallowmere {
+namespace {
+
+using testing::readFile;
+using testing::writeFile;
+
+// Taken as whole paths before any test changes its working folder: under
+// Wine, "/work/..." means a folder on the current drive.
+const std::filesystem::path GAME = std::filesystem::absolute(INSTANT_GAME);
+const std::filesystem::path TITLE_CARD = std::filesystem::absolute(TITLE_CARD_FILE);
+const std::filesystem::path PLAYTHROUGH = std::filesystem::absolute(PLAYTHROUGH_INPUT);
+
+constexpr DWORD EXIT_WAIT_MS = 60'000;
+
+struct GameRun {
+  DWORD status = 0;
+  bool ended = false;
+  std::string output;
+  std::string errors;
+};
+
+// Closes a handle at the end of the scope.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { close(); }
+  void close() {
+    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) {
+      CloseHandle(handle_);
+    }
+    handle_ = nullptr;
+  }
+  HANDLE* out() { return &handle_; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// A pipe whose `inherited` end goes to the game and whose other end stays here.
+void makePipe(Handle* read, Handle* write, bool gameReads) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  ASSERT_NE(CreatePipe(read->out(), write->out(), &inheritable, 0), 0);
+  SetHandleInformation(gameReads ? write->get() : read->get(), HANDLE_FLAG_INHERIT, 0);
+}
+
+std::string readAll(HANDLE pipe) {
+  std::string text;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) != 0 && got > 0) {
+    text.append(chunk, got);
+  }
+  return text;
+}
+
+// Runs the game in the current folder with `input` on its standard input,
+// and collects all it writes until it ends.
+GameRun play(const std::string& input) {
+  GameRun run;
+  Handle inRead, inWrite, outRead, outWrite, errRead, errWrite;
+  makePipe(&inRead, &inWrite, true);
+  makePipe(&outRead, &outWrite, false);
+  makePipe(&errRead, &errWrite, false);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inRead.get();
+  startup.hStdOutput = outWrite.get();
+  startup.hStdError = errWrite.get();
+  std::wstring commandLine = L"\"" + GAME.wstring() + L"\"";
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(GAME.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                     &startup, &process) == 0) {
+    ADD_FAILURE() << "could not start " << GAME.string();
+    return run;
+  }
+  const Handle processHandle(process.hProcess);
+  const Handle threadHandle(process.hThread);
+  inRead.close();
+  outWrite.close();
+  errWrite.close();
+
+  // The game may stop reading before the script ends: the writer gives up then.
+  std::thread writer([&inWrite, &input] {
+    DWORD written = 0;
+    WriteFile(inWrite.get(), input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+    inWrite.close();
+  });
+  std::thread errorReader([&run, &errRead] { run.errors = readAll(errRead.get()); });
+  run.output = readAll(outRead.get());
+  errorReader.join();
+  writer.join();
+  run.ended = WaitForSingleObject(processHandle.get(), EXIT_WAIT_MS) == WAIT_OBJECT_0;
+  GetExitCodeProcess(processHandle.get(), &run.status);
+  return run;
+}
+
+// The whole winning script, without its first line, which describes it.
+std::string winningScript() {
+  const std::string script = readFile(PLAYTHROUGH.string());
+  return script.substr(script.find('\n') + 1);
+}
+
+// Where the `nth` line that reads `line` starts in the winning script.
+std::size_t lineStart(const std::string& script, std::string_view line, int nth) {
+  const std::string lines = "\n" + script;
+  const std::string wanted = "\n" + std::string(line) + "\n";
+  std::size_t at = 0;
+  for (int i = 0; i < nth; ++i) {
+    at = lines.find(wanted, i == 0 ? 0 : at + 1);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "the script has no line \"" << line << "\" number " << nth;
+      return script.size();
+    }
+  }
+  return at;
+}
+
+// The winning script cut just before, or just after, the `nth` line `line`.
+std::string scriptBefore(std::string_view line, int nth) {
+  const std::string script = winningScript();
+  return script.substr(0, lineStart(script, line, nth));
+}
+std::string scriptThrough(std::string_view line, int nth) {
+  const std::string script = winningScript();
+  return script.substr(0, lineStart(script, line, nth) + line.size() + 1);
+}
+
+struct StageCase {
+  const char* name;
+  std::optional<std::string> savefileBefore;
+  std::string input;
+  std::vector<std::string_view> shows;  // in this order
+  std::string savefileAfter;
+};
+
+void PrintTo(const StageCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// A folder to play in, with the title card beside the progress file.
+class GameFolder : public testing::InScratchFolder {
+ protected:
+  void SetUp() override {
+    InScratchFolder::SetUp();
+    std::filesystem::copy_file(TITLE_CARD, "title.txt");
+  }
+};
+
+class Program : public GameFolder, public ::testing::WithParamInterface<StageCase> {};
+
+TEST_P(Program, EndsWithStatusZeroAndTheCheckpointOfTheLastStage) {
+  const StageCase& c = GetParam();
+  if (c.savefileBefore) {
+    writeFile("savefile.txt", *c.savefileBefore);
+  }
+  const GameRun run = play(c.input);
+  ASSERT_TRUE(run.ended) << "the game did not end at the end of its input";
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "an escape byte went down a pipe";
+  EXPECT_EQ(run.output.find('\r'), std::string::npos) << "a carriage return went down a pipe";
+  std::size_t at = 0;
+  for (const std::string_view text : c.shows) {
+    const std::size_t found = run.output.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << text;
+    at = found + text.size();
+  }
+  EXPECT_EQ(readFile("savefile.txt"), c.savefileAfter);
+  EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt", "title.txt"}));
+}
+
+// Each script stops at the end of a stage: the game goes on with the end of
+// input as Enter to the next prompt, and ends there with the checkpoint of
+// the stage it finished.
+INSTANTIATE_TEST_SUITE_P(
+    Stages, Program,
+    ::testing::Values(StageCase{"titleAndOpening",
+                                std::nullopt,
+                                scriptBefore("look inventory", 1),
+                                {"The clock strikes three", "Your Room\n"},
+                                "1"},
+                      StageCase{"house",
+                                std::nullopt,
+                                scriptThrough("use lamp", 1),
+                                {"Your Room\n", "Hallway\n", "Energizing the lamp", "Car\n"},
+                                "2"},
+                      StageCase{"car",
+                                std::nullopt,
+                                scriptThrough("shift gear", 2),
+                                {"Car\n", "You shift gears to park.", "Lake\n"},
+                                "3"},
+                      StageCase{"wholeGame",
+                                std::nullopt,
+                                winningScript(),
+                                {"Lake\n", "Created by Varnholt", "Thanks for playing."},
+                                "0"},
+                      StageCase{"resumedAtTheCar",
+                                "2",
+                                "\ny\n",
+                                {"Would you like to load your progress? (Type Y or N)\n",
+                                 "Loaded successfully\n", "T   A   L   L   O   W   M   E   R   E",
+                                 "Car\n"},
+                                "2"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+class ProgramWithHeldSave : public GameFolder {};
+
+// Another program holds the progress file open and shares it with no one: the
+// game can neither read it nor replace it, so it starts afresh, and the old
+// checkpoint is there for the next time.
+TEST_F(ProgramWithHeldSave, KeepsTheOldCheckpoint) {
+  writeFile("savefile.txt", "2");
+  GameRun run;
+  {
+    const HANDLE held = CreateFileA("savefile.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    run = play("");
+    CloseHandle(held);
+  }
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_NE(run.output.find("Your Room\n"), std::string::npos);
+  EXPECT_EQ(readFile("savefile.txt"), "2");
+  EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt", "title.txt"}));
+}
+
+}  // namespace
+}  // namespace tallowmere
