@@ -1,7 +1,7 @@
 // Measures how the game spends time, system calls, CPU and memory, and prints
 // the figures. It never judges them: the goals are printed beside them.
 //
-// Usage: tallowmere_bench [pacing] [writes] [cpu] [memory]   (all when none)
+// Usage: tallowmere_bench [--short] [pacing] [writes] [cpu] [memory]   (all when none)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -39,6 +39,11 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr std::size_t PASSAGE_LENGTH = 1000;
+// The pacing and CPU watches last most of the run; "--short", for CI, makes
+// them a quarter, a third and less as long, which still shows the goals met.
+constexpr std::size_t SHORT_PASSAGE_LENGTH = 250;
+constexpr seconds SHORT_TITLE_WATCH = seconds(10);
+constexpr seconds SHORT_IDLE_WATCH = seconds(2);
 constexpr int PACE_MS = 40;
 constexpr seconds TITLE_WATCH = seconds(30);
 constexpr seconds IDLE_WATCH = seconds(5);
@@ -110,14 +115,14 @@ int endOf(GameProcess& game, std::string_view what) {
 }
 
 // A passage of ordinary words, so that the wrap rule has spaces to break at.
-std::string passage() {
+std::string passage(std::size_t length = PASSAGE_LENGTH) {
   constexpr std::string_view WORDS =
       "The lamp flickers as the shadow on the far wall leans closer and the old house creaks. ";
   std::string text;
-  while (text.size() < PASSAGE_LENGTH) {
+  while (text.size() < length) {
     text += WORDS;
   }
-  text.resize(PASSAGE_LENGTH);
+  text.resize(length);
   text.back() = '.';
   return text;
 }
@@ -172,9 +177,19 @@ void heading(const char* title) {
 
 // Types the passage on the real terminal back end, in a child on a
 // pseudo-terminal, and times each character as it arrives on our side.
-void measurePacing() {
-  heading("Pacing: 1,000 characters typed at 40 ms on the real terminal, into a pseudo-terminal");
-  const std::string text = passage();
+// How long the watches last.
+struct Spans {
+  std::size_t passageLength = PASSAGE_LENGTH;
+  seconds titleWatch = TITLE_WATCH;
+  seconds idleWatch = IDLE_WATCH;
+};
+
+void measurePacing(const Spans& spans) {
+  std::printf(
+      "\nPacing: %zu characters typed at 40 ms on the real terminal, into a "
+      "pseudo-terminal\n",
+      spans.passageLength);
+  const std::string text = passage(spans.passageLength);
   const GameFolder folder;
   // The child types the passage and leaves the time it took in its folder.
   e2e::Command typing;
@@ -208,7 +223,7 @@ void measurePacing() {
   if (gaps.empty()) {
     fail("nothing arrived from the typing child");
   }
-  const double nominalMs = static_cast<double>(PASSAGE_LENGTH * PACE_MS);
+  const double nominalMs = static_cast<double>(spans.passageLength * PACE_MS);
   const double actualMs = static_cast<double>(nanos) / NANOS_PER_MS;
   double sum = 0;
   for (const double gap : gaps) {
@@ -328,17 +343,17 @@ void waitForQuietAfter(GameProcess& game, std::string_view text) {
   }
 }
 
-void measureCpu() {
+void measureCpu(const Spans& spans) {
   heading("CPU: the real program in a pseudo-terminal");
   {
     const GameFolder folder;
     GameProcess game(Streams::TERMINAL, REAL_GAME, folder);
     game.setDeadline(STEP_LIMIT);
     game.readFor(SETTLE);
-    const CpuUse use = watchCpu(game, TITLE_WATCH);
+    const CpuUse use = watchCpu(game, spans.titleWatch);
     kill(game.pid(), SIGTERM);
     endOf(game, "the title screen");
-    const double watched = std::chrono::duration<double>(TITLE_WATCH).count();
+    const double watched = std::chrono::duration<double>(spans.titleWatch).count();
     std::printf(
         "  title animation, %.0f s: %.2f ms of CPU, %.4f %% of a core  (goal <= 0.1 %%); "
         "%.1f wake-ups a second\n",
@@ -356,11 +371,11 @@ void measureCpu() {
     waitForQuietAfter(game, "(Type Y or N)\n");
     game.type("y\n");
     waitForQuietAfter(game, "\n>");
-    const CpuUse use = watchCpu(game, IDLE_WATCH);
+    const CpuUse use = watchCpu(game, spans.idleWatch);
     game.type("\x04");  // end of input: the game quits
     endOf(game, "the game at its prompt");
     std::printf("  waiting at the \">\" prompt, %lld s: %.3f ms of CPU, %ld wake-ups\n",
-                static_cast<long long>(IDLE_WATCH.count()),
+                static_cast<long long>(spans.idleWatch.count()),
                 static_cast<double>(use.nanos) / NANOS_PER_MS, use.wakeups);
   }
 }
@@ -411,15 +426,15 @@ void measureMemory() {
   std::printf("  for scale, /bin/true measured the same way: %s\n", megabytes(floor).c_str());
 }
 
-void measureChosen(const std::set<std::string_view>& chosen) {
+void measureChosen(const std::set<std::string_view>& chosen, const Spans& spans) {
   if (chosen.count("pacing") != 0) {
-    measurePacing();
+    measurePacing(spans);
   }
   if (chosen.count("writes") != 0) {
     measureWrites();
   }
   if (chosen.count("cpu") != 0) {
-    measureCpu();
+    measureCpu(spans);
   }
   if (chosen.count("memory") != 0) {
     measureMemory();
@@ -433,9 +448,13 @@ int main(int argc, char** argv) {
   using namespace tallowmere::bench;
   const std::set<std::string_view> all = {"pacing", "writes", "cpu", "memory"};
   std::set<std::string_view> chosen(argv + 1, argv + argc);
+  Spans spans;
+  if (chosen.erase("--short") != 0) {
+    spans = {SHORT_PASSAGE_LENGTH, SHORT_TITLE_WATCH, SHORT_IDLE_WATCH};
+  }
   for (const std::string_view name : chosen) {
     if (all.count(name) == 0) {
-      std::fprintf(stderr, "usage: %s [pacing] [writes] [cpu] [memory]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--short] [pacing] [writes] [cpu] [memory]\n", argv[0]);
       return 2;
     }
   }
@@ -447,7 +466,7 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   std::printf("Tallowmere performance figures (goals are shown, never enforced)\n");
   try {
-    measureChosen(chosen);
+    measureChosen(chosen, spans);
   } catch (const std::exception& broken) {
     fail(broken.what());
   }

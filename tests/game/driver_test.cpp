@@ -45,8 +45,8 @@ std::string answered(char answer) {
   return QUESTION + "{in:" + std::string(1, answer) + "}{clear}";
 }
 
-const std::string& BEDROOM = testing::BEDROOM_OPENING;
-const std::string& CAR = testing::CAR_OPENING;
+const std::string BEDROOM = testing::BEDROOM_OPENING;
+const std::string CAR = testing::CAR_OPENING;
 // The lake up to its first prompt, every wait having found the input over.
 const std::string LAKE_AT_THE_END_OF_INPUT =
     "Lake\n" +

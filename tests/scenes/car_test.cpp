@@ -27,7 +27,7 @@ using testing::typedOut;
 using testing::wrapped;
 
 // The car's texts, as the player must see them.
-const std::string& CAR = testing::CAR_OPENING;
+const std::string CAR = testing::CAR_OPENING;
 const std::string AROUND = wrapped(
     "You have a hard time moving your limbs because of all of the injuries and broken bones you "
     "have sustained. You can reach the glovebox, the window crank, the airbag switch, the radio "

@@ -24,8 +24,8 @@ using testing::typedOut;
 using testing::wrapped;
 
 // The rooms' texts, as the player must see them.
-const std::string& DESCRIPTION = testing::BEDROOM_DESCRIPTION;
-const std::string& BEDROOM = testing::BEDROOM_OPENING;
+const std::string DESCRIPTION = testing::BEDROOM_DESCRIPTION;
+const std::string BEDROOM = testing::BEDROOM_OPENING;
 const std::string HALLWAY_DESCRIPTION =
     "There is nothing in the hallway except for a loose tile on the ceiling and a shadow on the "
     "far wall at the end.";

@@ -467,7 +467,7 @@ bool GameProcess::waitForRead(std::size_t from) {
     std::string descriptor;
     if (call >> number >> descriptor && number == SYS_read && descriptor == "0x0") {
       // Asleep, so all it wrote is on its way; the terminal hands it over.
-      while (pump(SLICE_MS)) {
+      while (Clock::now() < until && pump(SLICE_MS)) {
       }
       return true;
     }
