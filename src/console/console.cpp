@@ -55,6 +55,7 @@ std::string ConsoleBackend::layOut(std::string_view text) {
 }
 
 int ConsoleBackend::readChar() {
+  onRead();
   if (!fillBuffer()) {
     return END_OF_INPUT;
   }
@@ -64,6 +65,7 @@ int ConsoleBackend::readChar() {
 }
 
 std::size_t ConsoleBackend::readLine(char* buffer, std::size_t size) {
+  onRead();
   if (size == 0) {
     return 0;
   }

@@ -81,6 +81,10 @@ class ConsoleBackend {
   // game has not yet read into its own buffer.
   virtual bool pollKey() = 0;
 
+  // Every read the game makes, before it is answered, whether the answer is
+  // already waiting here or the console is asked for more.
+  virtual void onRead() {}
+
   // Hooks for a back end that records what happens (the scripted console).
   virtual void onConsumed(std::string_view /*text*/) {}
   virtual void onEndOfInput() {}

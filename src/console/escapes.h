@@ -1,10 +1,17 @@
 // The few escape sequences the game sends to a terminal, and nothing else.
-// They are written only when standard output is a terminal.
+// They are written only when standard output is a terminal that understands
+// them.
 #pragma once
 
 #include <string_view>
 
 namespace tallowmere::escapes {
+
+// The terminal's alternate screen: a whole window of the game's own, with no
+// scrollback, in place of the shell's. Leaving it brings the shell's screen,
+// its scrollback and its cursor back as they were.
+inline constexpr std::string_view ENTER_GAME_SCREEN = "\x1b[?1049h";
+inline constexpr std::string_view LEAVE_GAME_SCREEN = "\x1b[?1049l";
 
 // Cursor to the top left, then erase the whole window in the current colours.
 inline constexpr std::string_view CLEAR_SCREEN = "\x1b[H\x1b[2J";

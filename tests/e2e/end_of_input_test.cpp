@@ -164,7 +164,8 @@ TEST(TerminalEndOfInputTest, ResumeAtThreeReachesTheLakeWhereCtrlDEndsTheGame) {
   const auto status = game.waitForExit();
   ASSERT_TRUE(status) << "Ctrl-D did not end the game; " << game.tail();
   EXPECT_EQ(describeStatus(*status), describeStatus(0));
-  EXPECT_EQ(visible(game.output().substr(*at)), visible("\n" + std::string(RESET)));
+  EXPECT_EQ(visible(game.output().substr(*at)),
+            visible("\n" + std::string(COLOURS_RESET_AND_SCREEN_LEFT)));
   EXPECT_TRUE(sameModes(game.modesAtStart(), game.modes()));
   EXPECT_EQ(folder.read("savefile.txt"), "3");
 }

@@ -17,6 +17,11 @@ inline constexpr char ESC = '\x1b';
 inline constexpr std::string_view COLOURS_SET = "\x1b[97;46m";
 inline constexpr std::string_view CLEAR = "\x1b[H\x1b[2J";
 inline constexpr std::string_view RESET = "\x1b[0m";
+// The game's own screen, and the shell's given back.
+inline constexpr std::string_view ENTER_SCREEN = "\x1b[?1049h";
+inline constexpr std::string_view LEAVE_SCREEN = "\x1b[?1049l";
+// The last bytes on every way out of a game with colours on a terminal.
+inline constexpr std::string_view COLOURS_RESET_AND_SCREEN_LEFT = "\x1b[0m\x1b[?1049l";
 
 // What the Enter key sends on a terminal.
 inline constexpr std::string_view ENTER = "\r";

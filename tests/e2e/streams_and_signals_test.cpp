@@ -31,12 +31,14 @@ TEST(MixedStreamsTest, InputFromAFileOutputOnATerminal) {
   ASSERT_TRUE(status) << "the game did not end at the end of its input; " << game.tail();
   EXPECT_EQ(describeStatus(*status), describeStatus(0));
   const std::string& shown = game.output();
-  EXPECT_TRUE(shown.starts_with(std::string(COLOURS_SET) + std::string(CLEAR))) << game.tail();
+  EXPECT_TRUE(
+      shown.starts_with(std::string(ENTER_SCREEN) + std::string(COLOURS_SET) + std::string(CLEAR)))
+      << game.tail();
   EXPECT_EQ(shown.find(BANNER), std::string::npos) << "a frame was drawn despite the key";
   for (const std::string_view text : {RESUME_QUESTION, RESUMED, std::string_view("Your Room\n")}) {
     EXPECT_NE(shown.find(text), std::string::npos) << text << game.tail();
   }
-  EXPECT_TRUE(shown.ends_with(RESET)) << game.tail();
+  EXPECT_TRUE(shown.ends_with(COLOURS_RESET_AND_SCREEN_LEFT)) << game.tail();
   EXPECT_TRUE(sameModes(game.modesAtStart(), game.modes()));
 }
 

@@ -1,5 +1,5 @@
 // Leaving the game by a signal on a real terminal: it dies of that very
-// signal, and leaves the terminal's modes and colours as it found them.
+// signal, and leaves the terminal's modes, colours and screen as it found them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -69,9 +69,11 @@ class TerminalRestoreTest : public ::testing::TestWithParam<int> {
         shown.erase(at, echo.size());
       }
     }
-    const std::size_t coloursSet = shown.rfind(COLOURS_SET);
-    ASSERT_NE(coloursSet, std::string::npos) << game.tail();
-    EXPECT_TRUE(shown.ends_with(RESET)) << "the colours were not reset last; " << game.tail();
+    EXPECT_EQ(shown.find(ESC), shown.find(ENTER_SCREEN))
+        << "the game's screen did not come first; " << game.tail();
+    ASSERT_NE(shown.rfind(COLOURS_SET), std::string::npos) << game.tail();
+    EXPECT_TRUE(shown.ends_with(COLOURS_RESET_AND_SCREEN_LEFT))
+        << "the colours were not reset and the shell's screen given back last; " << game.tail();
   }
 };
 

@@ -40,8 +40,10 @@ TEST(TitleKeyTest, AKeyLetsTheSweepFinishAndStartsTheLineTheWaitTakes) {
     // The terminal echoes the x somewhere among the frames; no frame has one.
     std::erase(shown, 'x');
   }
-  // The colours are set on the whole window, which is cleared for that.
-  const std::string colours = std::string(COLOURS_SET) + std::string(CLEAR);
+  // The game takes a screen of its own, and sets the colours on the whole
+  // of it, which is cleared for that.
+  const std::string colours =
+      std::string(ENTER_SCREEN) + std::string(COLOURS_SET) + std::string(CLEAR);
   ASSERT_TRUE(shown.starts_with(colours)) << game.tail();
   expectWholeSweeps(std::string_view(shown).substr(colours.size()), CLEAR);
 

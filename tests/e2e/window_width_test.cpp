@@ -32,7 +32,7 @@ struct TerminalRun {
 };
 
 std::string withoutEscapes(std::string text) {
-  for (const std::string_view escape : {CLEAR, COLOURS_SET, RESET}) {
+  for (const std::string_view escape : {ENTER_SCREEN, LEAVE_SCREEN, CLEAR, COLOURS_SET, RESET}) {
     for (std::size_t at = text.find(escape); at != std::string::npos; at = text.find(escape, at)) {
       text.erase(at, escape.size());
     }

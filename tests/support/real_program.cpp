@@ -129,6 +129,15 @@ struct Launch {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  setenv("TERM", "xterm-256color", 1);
+  unsetenv("NO_COLOR");
+  for (const Variable& variable : how.command->environment) {
+    if (variable.value != nullptr) {
+      setenv(variable.name, variable.value, 1);
+    } else {
+      unsetenv(variable.name);
+    }
+  }
   // A game killed by SIGQUIT leaves no core file behind.
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
@@ -213,7 +222,7 @@ std::optional<std::string> GameFolder::read(std::string_view name) const {
 
 GameProcess::GameProcess(Streams streams, const char* program, const GameFolder& folder,
                          std::string_view input)
-    : GameProcess(streams, Command{{program}, {}, {}}, folder, input) {}
+    : GameProcess(streams, Command{{program}, {}, {}, {}}, folder, input) {}
 
 GameProcess::GameProcess(Streams streams, Command command, const GameFolder& folder,
                          std::string_view input)

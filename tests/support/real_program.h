@@ -62,6 +62,12 @@ enum class Streams {
   FILE_TO_TERMINAL,
 };
 
+// A change to the child's environment; a null `value` removes the variable.
+struct Variable {
+  const char* name;
+  const char* value;
+};
+
 // What runs in the child: a program with its arguments, or (with
 // `inProcess`) a function of this very program, whose result is the exit
 // status.
@@ -71,6 +77,10 @@ struct Command {
   // Signals the child starts with ignored, as a parent such as nohup leaves
   // them; every other signal starts with its default action.
   std::vector<int> ignoredSignals;
+  // The child has this program's environment, whatever the test runner put
+  // in it, but for what the game's screen depends on, the same everywhere: a
+  // colour terminal in TERM, and no NO_COLOR. These changes come after.
+  std::vector<Variable> environment = {};
 };
 
 // How long a wait lasts at most unless the run is told otherwise: a program

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "console/escapes.h"
@@ -18,21 +20,93 @@
 namespace tallowmere {
 namespace {
 
-constexpr long NANOS_PER_MS = 1'000'000;
-constexpr long NANOS_PER_SECOND = 1'000'000'000;
+constexpr std::int64_t NANOS_PER_SECOND = 1'000'000'000;
 
 // The signals that end the game from outside, on each of which the terminal
 // is put back before the game dies of it, and Ctrl-Z's stop.
 constexpr std::array<int, 5> HANDLED_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
-// What the signal path needs to put the terminal back. Written before the
-// change it guards, so a signal in between still finds it.
+// What the signal path needs to put the terminal back, and to show the
+// game's screen again after Ctrl-Z. Each flag is set before the change it
+// guards, so a signal in between still finds it.
 termios originalModes{};
 volatile std::sig_atomic_t haveOriginalModes = 0;
 volatile std::sig_atomic_t modesChanged = 0;
 volatile std::sig_atomic_t coloursChanged = 0;
+volatile std::sig_atomic_t onGameScreen = 0;
+int screenInput = STDIN_FILENO;
+int screenOutput = STDOUT_FILENO;
 std::array<struct sigaction, HANDLED_SIGNALS.size()> previousActions{};
 std::array<bool, HANDLED_SIGNALS.size()> handlerInstalled{};
+
+// What the game's screen shows: everything written since its last clear,
+// with the player's echoed lines, so that a game continued after Ctrl-Z can
+// draw it again.
+//
+// The stop handler runs on the game's own thread, in the middle of whatever
+// the game was doing, so it may neither allocate nor look at a std::string
+// the game could be changing at that instant. The record is therefore a
+// fixed array with a length, and the game changes it only with SIGTSTP
+// blocked, together with the write that puts the same bytes on the screen
+// (StopHeldBack below). A stop thus comes either before a write, with the
+// record and the screen both without it, or after, with both holding it:
+// the handler always finds a whole record that matches what the player saw,
+// and never draws a line twice or loses one. The price is that Ctrl-Z waits
+// for the write under way to finish, which is at once unless the terminal
+// holds the game's output (Ctrl-S), in which case it waits for Ctrl-Q.
+//
+// A window shows far less than this; past it, only the newest half is kept,
+// from the start of a line.
+std::array<char, std::size_t{32} * 1024> shownText{};
+volatile std::sig_atomic_t shownLength = 0;
+
+void remember(std::string_view text) {
+  if (text.empty()) {
+    return;
+  }
+  auto length = static_cast<std::size_t>(shownLength);
+  if (length + text.size() > shownText.size()) {
+    const std::size_t keep = shownText.size() / 2;
+    if (text.size() >= keep) {
+      text = text.substr(text.size() - keep);
+      length = 0;
+    } else {
+      std::size_t from = length + text.size() - keep;
+      const void* lineEnd = std::memchr(shownText.data() + from, '\n', length - from);
+      if (lineEnd != nullptr) {
+        from = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - shownText.data()) + 1;
+      }
+      std::memmove(shownText.data(), shownText.data() + from, length - from);
+      length -= from;
+    }
+  }
+  std::memcpy(shownText.data() + length, text.data(), text.size());
+  shownLength = static_cast<std::sig_atomic_t>(length + text.size());
+}
+
+// Holds Ctrl-Z back for as long as it lives, when asked to.
+class StopHeldBack {
+ public:
+  explicit StopHeldBack(bool hold) : held_(hold) {
+    if (held_) {
+      sigset_t stop;
+      sigemptyset(&stop);
+      sigaddset(&stop, SIGTSTP);
+      sigprocmask(SIG_BLOCK, &stop, &previous_);
+    }
+  }
+  ~StopHeldBack() {
+    if (held_) {
+      sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    }
+  }
+  StopHeldBack(const StopHeldBack&) = delete;
+  StopHeldBack& operator=(const StopHeldBack&) = delete;
+
+ private:
+  bool held_;
+  sigset_t previous_{};
+};
 
 // Writes all of `size` bytes, or gives up quietly on a real error: a console
 // that cannot be written to must not stop the game.
@@ -55,6 +129,24 @@ void writeAll(int fd, const char* data, std::size_t size) {
   }
 }
 
+void writeAll(int fd, std::string_view text) {
+  writeAll(fd, text.data(), text.size());
+}
+
+void raiseWithDefaultAction(int signal) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  struct sigaction previous {};
+  sigaction(signal, &fallback, &previous);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);  // a stop signal stops here until the shell continues the game
+  sigaction(signal, &previous, nullptr);
+}
+
 void onEndingSignal(int signal) {
   const int savedErrno = errno;
   restoreTerminal();
@@ -66,26 +158,35 @@ void onEndingSignal(int signal) {
   errno = savedErrno;
 }
 
-// Ctrl-Z: hand the shell back its own colours and modes while the game is
-// stopped, and take the game's colours up again when it is continued.
+// Ctrl-Z: hand the shell back its own screen, colours and modes while the
+// game is stopped; when it is continued, take its screen and colours up
+// again and draw what the screen showed.
 void onStopSignal(int signal) {
   const int savedErrno = errno;
   const bool coloured = coloursChanged != 0;
+  const bool ownScreen = onGameScreen != 0;
   restoreTerminal();
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  struct sigaction ours {};
-  sigaction(signal, &fallback, &ours);
-  sigset_t stopOnly;
-  sigemptyset(&stopOnly);
-  sigaddset(&stopOnly, signal);
-  sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
-  raise(signal);  // stops here until the shell continues the game
-  sigaction(signal, &ours, nullptr);
+  raiseWithDefaultAction(signal);
+  // Continued in the background (bg): the shell owns the terminal, so the
+  // game stops again, as a background job that wants the terminal does,
+  // before it would take the screen from the shell. Only once: a game left
+  // without its shell is not stopped any more, and must not spin here.
+  const pid_t foreground = tcgetpgrp(screenOutput);
+  if (ownScreen && foreground >= 0 && foreground != getpgrp()) {
+    raiseWithDefaultAction(SIGTTOU);
+  }
+  if (ownScreen) {
+    onGameScreen = 1;
+    writeAll(screenOutput, escapes::ENTER_GAME_SCREEN);
+  }
   if (coloured) {
     coloursChanged = 1;
-    writeAll(STDOUT_FILENO, escapes::GAME_TEXT_COLOURS.data(), escapes::GAME_TEXT_COLOURS.size());
+    writeAll(screenOutput, escapes::GAME_COLOURS);
+  } else if (ownScreen) {
+    writeAll(screenOutput, escapes::CLEAR_SCREEN);
+  }
+  if (ownScreen) {
+    writeAll(screenOutput, shownText.data(), static_cast<std::size_t>(shownLength));
   }
   errno = savedErrno;
 }
@@ -119,47 +220,92 @@ void removeSignalHandlers() {
   }
 }
 
-timespec now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t;
+// The system's steady clock, sleeping for real.
+class MonotonicClock final : public SteadyClock {
+ public:
+  std::int64_t nowNs() override {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * NANOS_PER_SECOND + t.tv_nsec;
+  }
+  void sleepUntilNs(std::int64_t deadlineNs) override {
+    timespec deadline{};
+    deadline.tv_sec = static_cast<time_t>(deadlineNs / NANOS_PER_SECOND);
+    deadline.tv_nsec = static_cast<long>(deadlineNs % NANOS_PER_SECOND);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+  }
+};
+
+SteadyClock& monotonicClock() {
+  static MonotonicClock clock;
+  return clock;
 }
 
-long long toNanos(const timespec& t) {
-  return static_cast<long long>(t.tv_sec) * NANOS_PER_SECOND + t.tv_nsec;
-}
-
-timespec fromNanos(long long nanos) {
-  timespec t{};
-  t.tv_sec = static_cast<time_t>(nanos / NANOS_PER_SECOND);
-  t.tv_nsec = static_cast<long>(nanos % NANOS_PER_SECOND);
-  return t;
+bool isSet(const char* value) {
+  return value != nullptr && value[0] != '\0';
 }
 
 }  // namespace
 
+int screenFeatures(bool outputIsTerminal, const char* term, const char* noColor) {
+  if (!outputIsTerminal || !isSet(term) || std::strcmp(term, "dumb") == 0) {
+    return 0;
+  }
+  return isSet(noColor) ? SCREEN_ESCAPES : SCREEN_ESCAPES | SCREEN_COLOURS;
+}
+
 void restoreTerminal() {
+  // Colours first, while still on the game's screen, then the shell's
+  // screen; in one write, so nothing can come between the two.
+  std::array<char, escapes::RESET_COLOURS.size() + escapes::LEAVE_GAME_SCREEN.size()> undo{};
+  std::size_t size = 0;
   if (coloursChanged != 0) {
     coloursChanged = 0;
-    writeAll(STDOUT_FILENO, escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
+    std::memcpy(undo.data(), escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
+    size += escapes::RESET_COLOURS.size();
   }
+  if (onGameScreen != 0) {
+    onGameScreen = 0;
+    std::memcpy(undo.data() + size, escapes::LEAVE_GAME_SCREEN.data(),
+                escapes::LEAVE_GAME_SCREEN.size());
+    size += escapes::LEAVE_GAME_SCREEN.size();
+  }
+  writeAll(screenOutput, undo.data(), size);
   if (modesChanged != 0 && haveOriginalModes != 0) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &originalModes);
+    tcsetattr(screenInput, TCSANOW, &originalModes);
     modesChanged = 0;
   }
 }
 
 TerminalConsole::TerminalConsole(Pacing pacing)
+    : TerminalConsole(pacing, STDIN_FILENO, STDOUT_FILENO, monotonicClock()) {}
+
+TerminalConsole::TerminalConsole(int input, int output, SteadyClock& clock)
+    : TerminalConsole(Pacing::REAL_TIME, input, output, clock) {}
+
+TerminalConsole::TerminalConsole(Pacing pacing, int input, int output, SteadyClock& clock)
     : pacing_(pacing),
-      outputIsTerminal_(isatty(STDOUT_FILENO) != 0),
-      inputIsTerminal_(isatty(STDIN_FILENO) != 0) {
+      input_(input),
+      output_(output),
+      outputIsTerminal_(isatty(output) != 0),
+      features_(screenFeatures(outputIsTerminal_, std::getenv("TERM"), std::getenv("NO_COLOR"))),
+      inputIsTerminal_(isatty(input) != 0),
+      deadlines_(clock) {
   if (inputIsTerminal_) {
-    inputIsTerminal_ = tcgetattr(STDIN_FILENO, &originalModes) == 0;
+    inputIsTerminal_ = tcgetattr(input_, &originalModes) == 0;
     haveOriginalModes = inputIsTerminal_ ? 1 : 0;
   }
+  screenInput = input_;
+  screenOutput = output_;
+  shownLength = 0;
   static const bool registered = std::atexit(restoreTerminal) == 0;
   static_cast<void>(registered);
   installSignalHandlers();
+  if ((features_ & SCREEN_ESCAPES) != 0) {
+    onGameScreen = 1;
+    writeAll(output_, escapes::ENTER_GAME_SCREEN);
+  }
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -169,68 +315,74 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::write(std::string_view text) {
-  if (!clearPending_) {
-    writeAll(STDOUT_FILENO, text.data(), text.size());
-    return;
-  }
-  // The clear and what follows it go out together, so a title frame
-  // replaces the one before in a single write.
-  std::string withClear(escapes::CLEAR_SCREEN);
-  withClear += text;
-  clearPending_ = false;
-  writeAll(STDOUT_FILENO, withClear.data(), withClear.size());
+  deadlines_.restart();
+  show(clearPending_ ? escapes::CLEAR_SCREEN : std::string_view(), text);
 }
 
 void TerminalConsole::writePaced(char c, int delayMs) {
-  write(std::string_view(&c, 1));
-  sleep(delayMs);
+  show(clearPending_ ? escapes::CLEAR_SCREEN : std::string_view(), std::string_view(&c, 1));
+  if (pacing_ == Pacing::REAL_TIME && delayMs > 0) {
+    deadlines_.pause(delayMs);
+  }
+}
+
+void TerminalConsole::show(std::string_view freshScreen, std::string_view text) {
+  clearPending_ = false;
+  const bool recording = onGameScreen != 0;
+  const StopHeldBack held(recording);
+  if (recording) {
+    if (!freshScreen.empty()) {
+      shownLength = 0;
+    }
+    remember(text);
+  }
+  if (freshScreen.empty()) {
+    writeAll(output_, text);
+    return;
+  }
+  // A fresh screen and what follows it go out together, so a title frame
+  // replaces the one before in a single write.
+  std::string withClear(freshScreen);
+  withClear += text;
+  writeAll(output_, withClear);
 }
 
 void TerminalConsole::clear() {
+  deadlines_.restart();
   // Held back until the next write, pause or read, whichever comes first:
   // the player sees the same screen at every moment the game waits.
-  clearPending_ = outputIsTerminal_;
+  clearPending_ = (features_ & SCREEN_ESCAPES) != 0;
 }
 
 void TerminalConsole::flushClear() {
   if (clearPending_) {
-    write({});
+    show(escapes::CLEAR_SCREEN, {});
   }
 }
 
 void TerminalConsole::setColours() {
-  if (outputIsTerminal_) {
+  deadlines_.restart();
+  if ((features_ & SCREEN_COLOURS) != 0) {
     coloursChanged = 1;
-    write(escapes::GAME_COLOURS);
+    show(escapes::GAME_COLOURS, {});
   }
 }
 
 void TerminalConsole::sleep(int ms) {
   flushClear();
   if (pacing_ == Pacing::REAL_TIME && ms > 0) {
-    pauseUntilNextDeadline(ms);
+    deadlines_.pause(ms);
   }
 }
 
-void TerminalConsole::pauseUntilNextDeadline(int ms) {
-  const long long pause = static_cast<long long>(ms) * NANOS_PER_MS;
-  const long long current = toNanos(now());
-  long long deadline = toNanos(deadline_);
-  // Far behind (the game was stopped, or the terminal held its output): start
-  // counting afresh rather than rush through the text to catch up.
-  if (!deadlineValid_ || current - deadline > pause) {
-    deadline = current;
-  }
-  deadline_ = fromNanos(deadline + pause);
-  deadlineValid_ = true;
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline_, nullptr) == EINTR) {
-  }
+void TerminalConsole::onRead() {
+  deadlines_.restart();  // the player takes their own time
 }
 
 int TerminalConsole::screenColumns() {
   // Asked anew each time: the player may resize the window at any moment.
   winsize size{};
-  if (!outputIsTerminal_ || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+  if (!outputIsTerminal_ || ioctl(output_, TIOCGWINSZ, &size) != 0) {
     return 0;
   }
   return size.ws_col;
@@ -242,9 +394,17 @@ bool TerminalConsole::echoesInput() {
 
 std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
   flushClear();
-  deadlineValid_ = false;  // the player takes their own time
   while (true) {
-    const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+    const ssize_t got = ::read(input_, buffer, size);
+    if (got > 0 && echoesInput()) {
+      // The terminal has shown the line as it was typed: it is part of the
+      // screen to draw again after Ctrl-Z. (A stop in the instant between
+      // the read and this leaves only the player's own line out.)
+      const StopHeldBack held(onGameScreen != 0);
+      if (onGameScreen != 0) {
+        remember(std::string_view(buffer, static_cast<std::size_t>(got)));
+      }
+    }
     if (got >= 0) {
       return static_cast<std::size_t>(got);
     }
@@ -252,7 +412,7 @@ std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
       continue;
     }
     if (errno == EAGAIN) {
-      pollfd ready{STDIN_FILENO, POLLIN, 0};
+      pollfd ready{input_, POLLIN, 0};
       ::poll(&ready, 1, -1);
       continue;
     }
@@ -261,7 +421,7 @@ std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
 }
 
 bool TerminalConsole::pollKey() {
-  pollfd ready{STDIN_FILENO, POLLIN, 0};
+  pollfd ready{input_, POLLIN, 0};
   if (!inputIsTerminal_) {
     // A pipe or a file: waiting bytes, or the end of input, count as a key.
     return ::poll(&ready, 1, 0) > 0;
@@ -273,9 +433,9 @@ bool TerminalConsole::pollKey() {
   single.c_cc[VMIN] = 1;
   single.c_cc[VTIME] = 0;
   modesChanged = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &single);
+  tcsetattr(input_, TCSANOW, &single);
   const bool pressed = ::poll(&ready, 1, 0) > 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &originalModes);
+  tcsetattr(input_, TCSANOW, &originalModes);
   modesChanged = 0;
   return pressed;
 }

@@ -3,21 +3,41 @@
 #pragma once
 
 #include <cstddef>
-#include <ctime>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/pause_deadlines.h"
 
 namespace tallowmere {
 
-// Owns the terminal's state for as long as the game runs. It records the
-// terminal's modes once, and puts modes and colours back on every way out:
+// What the game may send to its output, as flags.
+enum ScreenFeature : int {
+  // Escape sequences at all: the game's own screen and its clears.
+  SCREEN_ESCAPES = 1,
+  // The game's colours.
+  SCREEN_COLOURS = 2,
+};
+
+// Output that is not a terminal, or a terminal that calls itself dumb (or
+// does not say what it is, as an editor's shell buffer), gets plain text
+// only; NO_COLOR, when set and not empty, keeps the colours off a terminal
+// that could show them.
+int screenFeatures(bool outputIsTerminal, const char* term, const char* noColor);
+
+// Owns the terminal's state for as long as the game runs. On a terminal the
+// game plays on a screen of its own (the alternate screen), so the shell's
+// screen and scrollback come back untouched. It records the terminal's modes
+// once, and puts modes, colours and the shell's screen back on every way out:
 // when it ends, at exit, and on SIGINT, SIGTERM, SIGHUP and SIGQUIT (after
 // which the signal is raised again, so the game dies of it as usual). While
-// Ctrl-Z has the game stopped, the shell gets its own colours back.
+// Ctrl-Z has the game stopped the shell gets its own screen and colours back,
+// and when the game is continued it shows again what its screen showed.
 class TerminalConsole final : public ConsoleBackend {
  public:
+  // The game's console: standard input and output and the system's clock.
   explicit TerminalConsole(Pacing pacing = Pacing::REAL_TIME);
+  // A console on other streams, timed by `clock`.
+  TerminalConsole(int input, int output, SteadyClock& clock);
   ~TerminalConsole() override;
 
   void write(std::string_view text) override;
@@ -31,18 +51,21 @@ class TerminalConsole final : public ConsoleBackend {
  protected:
   std::size_t readInput(char* buffer, std::size_t size) override;
   bool pollKey() override;
+  void onRead() override;
 
  private:
-  void pauseUntilNextDeadline(int ms);
+  TerminalConsole(Pacing pacing, int input, int output, SteadyClock& clock);
+  // Writes `text`, after `freshScreen` (a clear) when there is one.
+  void show(std::string_view freshScreen, std::string_view text);
   void flushClear();
 
   Pacing pacing_;
+  int input_;
+  int output_;
   bool outputIsTerminal_;
+  int features_;
   bool inputIsTerminal_;
-  // Pauses run against deadlines, so small delays in waking up do not add up
-  // over a long passage. A read starts a fresh count.
-  timespec deadline_{};
-  bool deadlineValid_ = false;
+  PauseDeadlines deadlines_;
   bool clearPending_ = false;
 };
 
