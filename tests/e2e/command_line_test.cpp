@@ -43,7 +43,8 @@ TEST_P(CommandLineTest, AnswersAndLeavesTheTerminalAlone) {
     EXPECT_EQ(shown, "tallowmere " TALLOWMERE_VERSION "\n");
   } else {
     EXPECT_TRUE(shown.starts_with("Usage: tallowmere [--help | --version]\n")) << shown;
-    for (const std::string_view topic : {"savefile.txt", "title.txt", "Ctrl-D", "Ctrl-C"}) {
+    for (const std::string_view topic :
+         {"savefile.txt", "title.txt", "Ctrl-D", "Ctrl-C", "Ctrl-Z", "NO_COLOR", "TERM"}) {
       EXPECT_NE(shown.find(topic), std::string::npos) << "the help never mentions " << topic;
     }
     EXPECT_EQ(shown.find(BANNER), std::string::npos);
