@@ -106,7 +106,9 @@ std::string fitToWindow(std::string_view text, int width, ScreenRow* row) {
       const std::string_view blanks = text.substr(at, wordStart - at);
       const std::string_view word = text.substr(wordStart, endOfWord(text, wordStart) - wordStart);
       at = wordStart;
-      if (width <= 0) {
+      // A window of no known width and a word that fits both show the blanks
+      // as they are; they are two cases, not one.
+      if (width <= 0) {  // NOLINT(bugprone-branch-clone)
         write(blanks);
       } else if (word.empty()) {
         // Before a newline or at the end, only the blanks that stay on the

@@ -212,16 +212,15 @@ TEST_F(Game, TheEndOfInputAtTheResumeQuestionEndsTheGameSilently) {
 }
 
 TEST_F(Game, TheEndOfInputAtTheTitleLeavesEveryWaitToEndAtOnce) {
-  const std::string TITLE_AT_THE_END = "{colours}{key? yes}{eof}{clear}";
+  const std::string titleAtTheEnd = "{colours}{key? yes}{eof}{clear}";
   // Without a checkpoint the opening plays through unattended, so its
   // checkpoint is written before the bedroom's prompt ends the game.
   EXPECT_TRANSCRIPT(
-      TITLE_AT_THE_END + introShown(sameWaits(END, 7)) + "{clear}" + BEDROOM + INPUT_ENDS,
-      play(""));
+      titleAtTheEnd + introShown(sameWaits(END, 7)) + "{clear}" + BEDROOM + INPUT_ENDS, play(""));
   EXPECT_EQ(savefile(), "1");
 
   writeFile("savefile.txt", "2");
-  EXPECT_TRANSCRIPT(TITLE_AT_THE_END + QUESTION + END, play(""));
+  EXPECT_TRANSCRIPT(titleAtTheEnd + QUESTION + END, play(""));
   EXPECT_EQ(savefile(), "2");
 }
 

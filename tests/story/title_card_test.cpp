@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                  lines(2, 18) + PAUSE + lines(19, 24) + PAUSE},
         // Lines of 10,000 characters: each of the 24 reads takes 199 of them.
         CardCase{"hugeLines", repeated(longLine(10'000) + "\n", 30),
-                 longLine(199 * 18) + PAUSE + longLine(199 * 24).substr(199 * 18) + PAUSE},
+                 longLine(199UL * 18) + PAUSE + longLine(199UL * 24).substr(199UL * 18) + PAUSE},
         // A binary file: bytes shown as they come, in reads of 199, up to a
         // newline byte or a zero byte.
         CardCase{"binary", BINARY, BINARY_SHOWN}),

@@ -224,7 +224,7 @@ GameProcess::GameProcess(Streams streams, const char* program, const GameFolder&
                          std::string_view input)
     : GameProcess(streams, Command{{program}, {}, {}, {}}, folder, input) {}
 
-GameProcess::GameProcess(Streams streams, Command command, const GameFolder& folder,
+GameProcess::GameProcess(Streams streams, const Command& command, const GameFolder& folder,
                          std::string_view input)
     : streams_(streams), folder_(folder) {
   // A write to the pipe of a game that has already ended must fail, not end
@@ -457,7 +457,7 @@ void GameProcess::readFor(std::chrono::milliseconds span) {
   const auto until = Clock::now() + span;
   while (Clock::now() < until && !(outputFd_ < 0 && ended())) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-    pump(static_cast<int>(std::clamp<long long>(left.count(), 1, SLICE_MS * 10)));
+    pump(static_cast<int>(std::clamp<long long>(left.count(), 1, SLICE_MS * 10LL)));
   }
 }
 
@@ -507,6 +507,8 @@ bool GameProcess::holdWhen(const std::function<bool()>& reached) {
   if (reaped_) {
     return false;
   }
+  // ptrace takes its options and signals in the place of a pointer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   checked(static_cast<int>(ptrace(PTRACE_SEIZE, pid_, nullptr, reinterpret_cast<void*>(options))),
           "ptrace");
   traced_ = true;
@@ -536,6 +538,7 @@ bool GameProcess::holdWhen(const std::function<bool()>& reached) {
       return true;
     }
     const auto passOn = static_cast<std::uintptr_t>(betweenCalls ? 0 : stopSignal);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(passOn));
   }
   return false;

@@ -95,7 +95,7 @@ class GameProcess {
   // written at once, and more may follow.
   GameProcess(Streams streams, const char* program, const GameFolder& folder,
               std::string_view input = {});
-  GameProcess(Streams streams, Command command, const GameFolder& folder,
+  GameProcess(Streams streams, const Command& command, const GameFolder& folder,
               std::string_view input = {});
   ~GameProcess();
   GameProcess(const GameProcess&) = delete;
