@@ -8,8 +8,10 @@
 #include <mmsystem.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -23,8 +25,9 @@ namespace {
 constexpr DWORD HIGH_RESOLUTION_TIMER = 0x00000002;
 
 // A waitable timer counts in units of 100 ns.
-constexpr std::int64_t TIMER_UNITS_PER_SECOND = 10'000'000;
-constexpr std::int64_t MS_PER_SECOND = 1000;
+constexpr std::int64_t NANOS_PER_TIMER_UNIT = 100;
+constexpr std::int64_t NANOS_PER_MS = 1'000'000;
+constexpr std::int64_t NANOS_PER_SECOND = 1'000'000'000;
 
 // Bright white text on aqua, for a console that does not understand escape
 // sequences: the colours of the game's escapes, in the console's own terms.
@@ -48,6 +51,8 @@ struct FoundConsole {
   bool outputIsConsole = false;
   // The console takes the game's escape sequences as they are.
   bool escapes = false;
+  // The player has not asked for text without colours (NO_COLOR).
+  bool colours = true;
   DWORD inputMode = 0;
   DWORD outputMode = 0;
   WORD attributes = 0;
@@ -57,6 +62,7 @@ FoundConsole found;
 std::atomic<bool> modesChanged{false};
 std::atomic<bool> coloursChanged{false};
 std::atomic<bool> codePageChanged{false};
+std::atomic<bool> onGameScreen{false};
 // Set once a control event has put the console back and is ending the game.
 std::atomic<bool> ending{false};
 // Held by every write to the console, so the way out never cuts into the
@@ -78,13 +84,24 @@ void writeAll(HANDLE handle, const char* data, std::size_t size) {
 }
 
 void restoreUnlocked() {
+  // Colours first, while still on the game's screen, then the shell's
+  // screen back; in one write, so nothing can come between the two.
+  std::array<char, escapes::RESET_COLOURS.size() + escapes::LEAVE_GAME_SCREEN.size()> undo{};
+  std::size_t size = 0;
   if (coloursChanged.exchange(false)) {
     if (found.escapes) {
-      writeAll(found.output, escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
+      std::memcpy(undo.data(), escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
+      size += escapes::RESET_COLOURS.size();
     } else {
       SetConsoleTextAttribute(found.output, found.attributes);
     }
   }
+  if (onGameScreen.exchange(false)) {
+    std::memcpy(undo.data() + size, escapes::LEAVE_GAME_SCREEN.data(),
+                escapes::LEAVE_GAME_SCREEN.size());
+    size += escapes::LEAVE_GAME_SCREEN.size();
+  }
+  writeAll(found.output, undo.data(), size);
   if (modesChanged.exchange(false)) {
     if (found.outputIsConsole) {
       SetConsoleMode(found.output, found.outputMode);
@@ -136,13 +153,61 @@ void clearByConsoleApi() {
   SetConsoleCursorPosition(found.output, topLeft);
 }
 
-std::int64_t now() {
-  LARGE_INTEGER counter{};
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart;
+bool isSet(const char* value) {
+  return value != nullptr && value[0] != '\0';
 }
 
 }  // namespace
+
+WindowsClock::WindowsClock(Pacing pacing) {
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  ticksPerSecond_ = frequency.QuadPart;
+  if (pacing == Pacing::REAL_TIME) {
+    timer_ = CreateWaitableTimerExW(nullptr, nullptr, HIGH_RESOLUTION_TIMER, TIMER_ALL_ACCESS);
+    if (timer_ == nullptr) {
+      // The usual timer ticks every 15.6 ms: ask for 1 ms while the game runs.
+      finePeriod_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+    }
+  }
+}
+
+WindowsClock::~WindowsClock() {
+  if (timer_ != nullptr) {
+    CloseHandle(timer_);
+  }
+  if (finePeriod_) {
+    timeEndPeriod(1);
+  }
+}
+
+std::int64_t WindowsClock::nowNs() {
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  // Whole seconds and the rest apart, so the product never overflows.
+  const std::int64_t seconds = counter.QuadPart / ticksPerSecond_;
+  const std::int64_t rest = counter.QuadPart % ticksPerSecond_;
+  return seconds * NANOS_PER_SECOND + rest * NANOS_PER_SECOND / ticksPerSecond_;
+}
+
+void WindowsClock::sleepUntilNs(std::int64_t deadlineNs) {
+  while (true) {
+    const std::int64_t remainingNs = deadlineNs - nowNs();
+    if (remainingNs <= 0) {
+      return;
+    }
+    if (timer_ != nullptr) {
+      LARGE_INTEGER due{};
+      // Negative: relative to now. At least one unit, so the wait is real.
+      due.QuadPart = -std::max<std::int64_t>(1, remainingNs / NANOS_PER_TIMER_UNIT);
+      if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE) != 0) {
+        WaitForSingleObject(timer_, INFINITE);
+        continue;
+      }
+    }
+    Sleep(static_cast<DWORD>(std::max<std::int64_t>(1, remainingNs / NANOS_PER_MS)));
+  }
+}
 
 void restoreConsole() {
   // The exit that follows a control event runs the exit functions on the
@@ -154,7 +219,8 @@ void restoreConsole() {
   restoreUnlocked();
 }
 
-WindowsConsole::WindowsConsole(Pacing pacing) : pacing_(pacing) {
+WindowsConsole::WindowsConsole(Pacing pacing)
+    : pacing_(pacing), clock_(pacing), deadlines_(clock_) {
   found.input = GetStdHandle(STD_INPUT_HANDLE);
   found.output = GetStdHandle(STD_OUTPUT_HANDLE);
   // A console answers GetConsoleMode; a pipe, a file and the null device do
@@ -177,6 +243,13 @@ WindowsConsole::WindowsConsole(Pacing pacing) : pacing_(pacing) {
     modesChanged = true;
     found.escapes = SetConsoleMode(found.output, found.outputMode | ENABLE_PROCESSED_OUTPUT |
                                                      ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    found.colours = !isSet(std::getenv("NO_COLOR"));
+    if (found.escapes) {
+      // The game's own screen, as on a terminal: the shell's window and its
+      // scrollback come back as they were when the game ends.
+      onGameScreen = true;
+      writeAll(found.output, escapes::ENTER_GAME_SCREEN.data(), escapes::ENTER_GAME_SCREEN.size());
+    }
   }
   if (found.inputIsConsole) {
     // The console's own line input: it echoes, edits, and hands over a line
@@ -185,32 +258,20 @@ WindowsConsole::WindowsConsole(Pacing pacing) : pacing_(pacing) {
     SetConsoleMode(found.input, found.inputMode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                     ENABLE_PROCESSED_INPUT);
   }
-
-  LARGE_INTEGER frequency{};
-  QueryPerformanceFrequency(&frequency);
-  ticksPerSecond_ = frequency.QuadPart;
-  if (pacing_ == Pacing::REAL_TIME) {
-    timer_ = CreateWaitableTimerExW(nullptr, nullptr, HIGH_RESOLUTION_TIMER, TIMER_ALL_ACCESS);
-    if (timer_ == nullptr) {
-      // The usual timer ticks every 15.6 ms: ask for 1 ms while the game runs.
-      finePeriod_ = timeBeginPeriod(1) == TIMERR_NOERROR;
-    }
-  }
 }
 
 WindowsConsole::~WindowsConsole() {
   flushClear();
   restoreConsole();
   SetConsoleCtrlHandler(onControlEvent, FALSE);
-  if (timer_ != nullptr) {
-    CloseHandle(timer_);
-  }
-  if (finePeriod_) {
-    timeEndPeriod(1);
-  }
 }
 
 void WindowsConsole::write(std::string_view text) {
+  deadlines_.restart();
+  show(text);
+}
+
+void WindowsConsole::show(std::string_view text) {
   const std::lock_guard<std::mutex> lock(outputLock);
   if (!clearPending_) {
     writeAll(found.output, text.data(), text.size());
@@ -230,29 +291,31 @@ void WindowsConsole::write(std::string_view text) {
 }
 
 void WindowsConsole::writePaced(char c, int delayMs) {
-  write(std::string_view(&c, 1));
+  show(std::string_view(&c, 1));
   sleep(delayMs);
 }
 
 void WindowsConsole::clear() {
   // Held back until the next write, pause or read, whichever comes first:
   // the player sees the same screen at every moment the game waits.
+  deadlines_.restart();
   clearPending_ = found.outputIsConsole;
 }
 
 void WindowsConsole::flushClear() {
   if (clearPending_) {
-    write({});
+    show({});
   }
 }
 
 void WindowsConsole::setColours() {
-  if (!found.outputIsConsole) {
+  deadlines_.restart();
+  if (!found.outputIsConsole || !found.colours) {
     return;
   }
   coloursChanged = true;
   if (found.escapes) {
-    write(escapes::GAME_COLOURS);
+    show(escapes::GAME_COLOURS);
     return;
   }
   // As "COLOR 3F" does: the whole window, text already shown included.
@@ -269,43 +332,12 @@ void WindowsConsole::setColours() {
 void WindowsConsole::sleep(int ms) {
   flushClear();
   if (pacing_ == Pacing::REAL_TIME && ms > 0) {
-    pauseUntilNextDeadline(ms);
+    deadlines_.pause(ms);
   }
 }
 
-void WindowsConsole::pauseUntilNextDeadline(int ms) {
-  const std::int64_t pause = static_cast<std::int64_t>(ms) * ticksPerSecond_ / MS_PER_SECOND;
-  const std::int64_t current = now();
-  std::int64_t deadline = deadline_;
-  // Far behind (the window was held, or the machine slept): start counting
-  // afresh rather than rush through the text to catch up.
-  if (!deadlineValid_ || current - deadline > pause) {
-    deadline = current;
-  }
-  deadline_ = deadline + pause;
-  deadlineValid_ = true;
-  waitUntil(deadline_);
-}
-
-void WindowsConsole::waitUntil(std::int64_t deadline) {
-  while (true) {
-    const std::int64_t remaining = deadline - now();
-    if (remaining <= 0) {
-      return;
-    }
-    if (timer_ != nullptr) {
-      LARGE_INTEGER due{};
-      // Negative: relative to now. At least one unit, so the wait is real.
-      due.QuadPart =
-          -std::max<std::int64_t>(1, remaining * TIMER_UNITS_PER_SECOND / ticksPerSecond_);
-      if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE) != 0) {
-        WaitForSingleObject(timer_, INFINITE);
-        continue;
-      }
-    }
-    const std::int64_t remainingMs = remaining * MS_PER_SECOND / ticksPerSecond_;
-    Sleep(static_cast<DWORD>(std::max<std::int64_t>(1, remainingMs)));
-  }
+void WindowsConsole::onRead() {
+  deadlines_.restart();  // the player takes their own time
 }
 
 int WindowsConsole::screenColumns() {
@@ -351,7 +383,6 @@ std::size_t WindowsConsole::readConsoleLine(char* buffer, std::size_t size) {
 
 std::size_t WindowsConsole::readInput(char* buffer, std::size_t size) {
   flushClear();
-  deadlineValid_ = false;  // the player takes their own time
   if (found.inputIsConsole) {
     return readConsoleLine(buffer, size);
   }

@@ -7,8 +7,29 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/pause_deadlines.h"
 
 namespace tallowmere {
+
+// The performance counter, and sleeps on a high-resolution waitable timer
+// (or Sleep with a 1 ms timer period where there is none).
+class WindowsClock final : public SteadyClock {
+ public:
+  explicit WindowsClock(Pacing pacing);
+  ~WindowsClock() override;
+  WindowsClock(const WindowsClock&) = delete;
+  WindowsClock& operator=(const WindowsClock&) = delete;
+
+  std::int64_t nowNs() override;
+  void sleepUntilNs(std::int64_t deadlineNs) override;
+
+ private:
+  std::int64_t ticksPerSecond_ = 0;
+  // The waitable timer the pauses sleep on, or null when this Windows has
+  // no high-resolution timer and Sleep with a 1 ms timer period stands in.
+  void* timer_ = nullptr;
+  bool finePeriod_ = false;
+};
 
 // Owns the console's state for as long as the game runs. It records the
 // console's modes, colours and output code page once, and puts them back on
@@ -31,25 +52,20 @@ class WindowsConsole final : public ConsoleBackend {
  protected:
   std::size_t readInput(char* buffer, std::size_t size) override;
   bool pollKey() override;
+  void onRead() override;
 
  private:
-  void pauseUntilNextDeadline(int ms);
-  void waitUntil(std::int64_t deadline);
+  // Writes `text`, after the clear that is waiting if there is one.
+  void show(std::string_view text);
   void flushClear();
   std::size_t readConsoleLine(char* buffer, std::size_t size);
 
   Pacing pacing_;
-  // Pauses run against deadlines in performance-counter ticks, so small
-  // delays in waking up do not add up over a long passage. A read starts a
-  // fresh count.
-  std::int64_t ticksPerSecond_ = 0;
-  std::int64_t deadline_ = 0;
-  bool deadlineValid_ = false;
+  WindowsClock clock_;
+  // Pauses run against deadlines, so small delays in waking up do not add up
+  // over a long passage; every read and every other output starts afresh.
+  PauseDeadlines deadlines_;
   bool clearPending_ = false;
-  // The waitable timer the pauses sleep on, or null when this Windows has
-  // no high-resolution timer and Sleep with a 1 ms timer period stands in.
-  void* timer_ = nullptr;
-  bool finePeriod_ = false;
 };
 
 // Puts the console back as it was found. Safe to call any number of times,
