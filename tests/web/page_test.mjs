@@ -181,7 +181,8 @@ describe('the page with a checkpoint the game does not know', () => {
     await game.page.waitForSelector('#ending:not([hidden])', {timeout: 30_000});
     const rows = await screenRows(game.page);
     assert.equal(rows.filter((row) => row.length > 0).join('|'), 'Loaded successfully');
-    await game.page.click('#again');
+    // The button reloads the page: wait for the new one before looking.
+    await Promise.all([game.page.waitForNavigation(), game.page.click('#again')]);
     await waitForText(game.page, 'TALLOWMERE');
     assert.deepEqual(game.errors, []);
   });
