@@ -180,7 +180,11 @@ TEST(GameScreenTest, CtrlZAtThePromptThenFgShowsTheCommandsTyped) {
   ASSERT_TRUE(at) << game.tail();
   at = game.waitFor("Your Room\n", *at);
   ASSERT_TRUE(at) << game.tail();
-  at = game.waitFor(">", *at);
+  // The Enter left after the y is an empty command, answered by a second
+  // prompt. Typing before that prompt is out would put the terminal's echo
+  // between the two, where the game, which learns of a line only when it
+  // reads it, cannot know it stands.
+  at = game.waitFor(">>", *at);
   ASSERT_TRUE(at) << game.tail();
   game.type("look at dresser");
   game.type(ENTER);
