@@ -20,6 +20,8 @@ namespace {
 constexpr double INSTANT_YIELD_MS = 15;
 constexpr std::size_t INSTANT_YIELD_BYTES = 4096;
 
+constexpr double NANOS_PER_MS = 1e6;
+
 // Where the files packaged with the page are, title.txt among them.
 constexpr const char* PAGE_FILES_FOLDER = "/page";
 
@@ -67,13 +69,33 @@ EM_JS(void, tellPageGameOver, (), {
 });
 // clang-format on
 
+// The page's steady clock. The browser's timers fire a little late, never
+// early: a wait aims at the whole millisecond before the deadline, and the
+// next pause makes up the rest.
+class PageClock final : public SteadyClock {
+ public:
+  std::int64_t nowNs() override {
+    return static_cast<std::int64_t>(emscripten_get_now() * NANOS_PER_MS);
+  }
+  void sleepUntilNs(std::int64_t deadlineNs) override {
+    const double remainingMs = static_cast<double>(deadlineNs - nowNs()) / NANOS_PER_MS;
+    emscripten_sleep(remainingMs > 0 ? static_cast<unsigned>(std::floor(remainingMs)) : 0);
+  }
+};
+
+SteadyClock& pageClock() {
+  static PageClock clock;
+  return clock;
+}
+
 }  // namespace
 
-WebConsole::WebConsole(Pacing pacing) : pacing_(pacing), lastYield_(emscripten_get_now()) {}
+WebConsole::WebConsole(Pacing pacing)
+    : pacing_(pacing), deadlines_(pageClock()), lastYield_(emscripten_get_now()) {}
 
 void WebConsole::write(std::string_view text) {
   // Any other output ends a passage: the next pause is counted afresh.
-  deadlineValid_ = false;
+  deadlines_.restart();
   show(text);
 }
 
@@ -100,7 +122,7 @@ void WebConsole::writePacedText(std::string_view text, int delayMs) {
   // A passage's first pause is a full one, counted from its first character:
   // catching up on late wake-ups never reaches back across a read, a
   // checkpoint or other output, only within the passage.
-  deadlineValid_ = false;
+  deadlines_.restart();
   ConsoleBackend::writePacedText(text, delayMs);
 }
 
@@ -130,7 +152,7 @@ void WebConsole::sleep(int ms) {
     return;
   }
   if (pacing_ == Pacing::REAL_TIME) {
-    pauseUntilNextDeadline(ms);
+    deadlines_.pause(ms);
     return;
   }
   if (emscripten_get_now() - lastYield_ >= INSTANT_YIELD_MS ||
@@ -141,25 +163,9 @@ void WebConsole::sleep(int ms) {
   }
 }
 
-void WebConsole::pauseUntilNextDeadline(int ms) {
-  const double pause = ms;
-  const double now = emscripten_get_now();
-  // Far behind (the tab was in the background, and the browser slowed its
-  // timers): start counting afresh rather than rush through the text.
-  if (!deadlineValid_ || now - deadline_ > pause) {
-    deadline_ = now;
-  }
-  deadline_ += pause;
-  deadlineValid_ = true;
-  const double remaining = deadline_ - emscripten_get_now();
-  // The browser's timers fire a little late, never early: aim at the whole
-  // millisecond before the deadline, and the next pause makes up the rest.
-  emscripten_sleep(remaining > 0 ? static_cast<unsigned>(std::floor(remaining)) : 0);
-}
-
 std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
   flushClear();
-  deadlineValid_ = false;  // the player takes their own time
+  deadlines_.restart();  // the player takes their own time
   // Keys typed while the game was busy are echoed now, as a terminal does.
   std::string echo;
   while (finished_.empty()) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/pause_deadlines.h"
 #include "platform/web/line_editing.h"
 
 namespace tallowmere {
@@ -33,16 +34,14 @@ class WebConsole final : public ConsoleBackend {
   bool pollKey() override;
 
  private:
-  void pauseUntilNextDeadline(int ms);
   void flushClear();
   // Puts bytes on the widget, a pending clear first.
   void show(std::string_view text);
 
   Pacing pacing_;
-  // Pauses run against deadlines on the page's steady clock, in milliseconds,
-  // so late wake-ups do not add up over a passage. A read starts afresh.
-  double deadline_ = 0;
-  bool deadlineValid_ = false;
+  // Pauses run against deadlines on the page's steady clock, so late
+  // wake-ups do not add up over a passage. A read starts afresh.
+  PauseDeadlines deadlines_;
   // The build without pauses still lets the browser and the widget catch up.
   double lastYield_ = 0;
   std::size_t writtenSinceYield_ = 0;
