@@ -72,8 +72,6 @@ constexpr std::string_view PADLOCK_OFF =
     "and writes your name down in his notebook. There is a lamp within the cooler, along with a "
     "note that says \"Sorry but I ate all the food\" -Sleeping You. The cord of the lamp is "
     "broken off.";
-constexpr std::string_view REFUSAL = "You can't do that.";
-constexpr std::string_view WRONG_WAY = "You can't go there.";
 
 // The words each thing answers to.
 constexpr std::string_view POWER_STRIP_WORDS = "power powerstrip cord";

@@ -64,7 +64,6 @@ constexpr std::string_view BUTTON_OUT_OF_REACH = "You can't quite reach the airb
 constexpr std::string_view NO_AIRBAG =
     "You could change the gear to park, but this would kill you without the airbag on.";
 constexpr std::string_view STILL_BUCKLED = "Dad's seatbelt is still buckled.";
-constexpr std::string_view REFUSAL = "You can't do that.";
 
 // The car's puzzle state; every flag changes once at most.
 struct CarState {

@@ -5,6 +5,7 @@
 #include "console/paced_text.h"
 #include "input/command_reader.h"
 #include "scenes/house.h"
+#include "scenes/scenes.h"
 
 namespace tallowmere {
 namespace {
@@ -26,8 +27,6 @@ constexpr std::string_view TILE_SHOT =
     "You shoot the tile out from the ceiling. The bullet ricochets into your leg. A book lands "
     "on top of the tile entitled \"how to remove drawers from crooked dressers.\" You insert it "
     "in your pocket.";
-constexpr std::string_view REFUSAL = "You can't do that.";
-constexpr std::string_view WRONG_WAY = "You can't go there.";
 
 // The words each thing answers to.
 constexpr std::string_view TILE_WORDS = "loose tile";

@@ -3,9 +3,14 @@
 // times never deepens the stack.
 #pragma once
 
+#include <string_view>
+
 #include "inventory/inventory.h"
 
 namespace tallowmere {
+
+// What either room says to a way out that is not its own.
+constexpr std::string_view WRONG_WAY = "You can't go there.";
 
 enum class Room { BEDROOM, HALLWAY };
 

@@ -3,9 +3,14 @@
 // level has been played through (or the input has ended).
 #pragma once
 
+#include <string_view>
+
 #include "inventory/inventory.h"
 
 namespace tallowmere {
+
+// What every place says to a command its rules refuse.
+constexpr std::string_view REFUSAL = "You can't do that.";
 
 // Set by the first reading of the book's cover, never cleared.
 extern int bookRead;
