@@ -1,6 +1,7 @@
 // The end of input at each kind of read ends the game cleanly with status 0,
 // on files and on a real terminal; output that is not a terminal gets no
-// escape byte at all.
+// escape byte at all, and the whole story written into a file is the text of
+// the game played in-process, byte for byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 
 #include "expected_output.h"
 #include "game_process.h"
+#include "support/transcript.h"
 
 namespace tallowmere::e2e {
 namespace {
@@ -127,6 +129,19 @@ INSTANTIATE_TEST_SUITE_P(Scripts, RedirectedRunTest, ::testing::ValuesIn(RUNS),
                          [](const ::testing::TestParamInfo<RedirectedRun>& param) {
                            return std::string(param.param.name);
                          });
+
+TEST(RedirectedPlaythroughTest, WritesTheInProcessTextByteForByte) {
+  GameFolder folder;
+  const std::string script = testing::readFile(TRANSCRIPT_DIR "/playthrough.in");
+  // The script's first line describes it.
+  GameProcess game(Streams::FILES, INSTANT_GAME, folder, script.substr(script.find('\n') + 1));
+  const auto status = game.waitForExit();
+  ASSERT_TRUE(status) << "the game did not reach its end; " << game.tail();
+  EXPECT_EQ(describeStatus(*status), describeStatus(0));
+  EXPECT_TRANSCRIPT(testing::shownOnAPipe(testing::readFile(TRANSCRIPT_DIR "/playthrough.out")),
+                    game.output());
+  EXPECT_EQ(folder.read("savefile.txt"), "0");
+}
 
 // On a real terminal: a resume at checkpoint 3 plays the crash to the lake,
 // where Ctrl-D at the fish prompt is the end of input.

@@ -52,6 +52,34 @@ std::vector<std::string_view> splitLines(std::string_view text) {
   return ::testing::AssertionFailure() << report.str();
 }
 
+std::string shownOnAPipe(std::string_view transcript) {
+  constexpr std::string_view LINE_TYPED = "\u21b5";
+  std::string shown;
+  std::size_t at = 0;
+  while (at < transcript.size()) {
+    const std::size_t open = transcript.find('{', at);
+    const std::size_t close = open == std::string_view::npos ? open : transcript.find('}', open);
+    if (close == std::string_view::npos) {
+      shown.append(transcript.substr(at));
+      break;
+    }
+    shown.append(transcript.substr(at, open - at));
+    const std::string_view mark = transcript.substr(open + 1, close - open - 1);
+    at = close + 1;
+    // Typed-out text, "{delay|text}", is the one mark with bytes of its own.
+    const std::size_t bar = mark.find('|');
+    if (bar != std::string_view::npos && bar > 0 && mark.find_first_not_of("0123456789") == bar) {
+      shown.append(mark.substr(bar + 1));
+    }
+    // A line the player typed ends its row of the transcript.
+    if (mark.starts_with("in:") && mark.ends_with(LINE_TYPED) && at < transcript.size() &&
+        transcript[at] == '\n') {
+      ++at;
+    }
+  }
+  return shown;
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;

@@ -27,6 +27,7 @@ using testing::writeFile;
 const std::filesystem::path GAME = std::filesystem::absolute(INSTANT_GAME);
 const std::filesystem::path TITLE_CARD = std::filesystem::absolute(TITLE_CARD_FILE);
 const std::filesystem::path PLAYTHROUGH = std::filesystem::absolute(PLAYTHROUGH_INPUT);
+const std::filesystem::path PLAYTHROUGH_SHOWN = std::filesystem::absolute(PLAYTHROUGH_TRANSCRIPT);
 
 constexpr DWORD EXIT_WAIT_MS = 60'000;
 
@@ -226,6 +227,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Car\n"},
                                 "2"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The whole story down a pipe is what the game writes on POSIX too: the text
+// of its in-process transcript, byte for byte.
+TEST_F(GameFolder, WholeGameWritesTheInProcessTextByteForByte) {
+  const GameRun run = play(winningScript());
+  ASSERT_TRUE(run.ended) << "the game did not end at the end of its input";
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_TRANSCRIPT(testing::shownOnAPipe(readFile(PLAYTHROUGH_SHOWN.string())), run.output);
+}
 
 class ProgramWithHeldSave : public GameFolder {};
 
