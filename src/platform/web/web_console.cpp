@@ -127,6 +127,8 @@ void WebConsole::writePacedText(std::string_view text, int delayMs) {
 }
 
 void WebConsole::clear() {
+  // A new screen starts a new count, as any other output does.
+  deadlines_.restart();
   // Held back until the next write, pause or read, like the terminal's.
   clearPending_ = true;
 }
