@@ -83,6 +83,42 @@ void writeAll(HANDLE handle, const char* data, std::size_t size) {
   }
 }
 
+// The whole screen buffer: every cell the console API clear and colour touch.
+bool screenBuffer(CONSOLE_SCREEN_BUFFER_INFO* info, DWORD* cells) {
+  if (GetConsoleScreenBufferInfo(found.output, info) == 0) {
+    return false;
+  }
+  *cells = static_cast<DWORD>(info->dwSize.X) * static_cast<DWORD>(info->dwSize.Y);
+  return true;
+}
+
+// A clear through the console API, for a console without escape sequences:
+// every cell blank in the current colours, the cursor at the top left.
+void clearByConsoleApi() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  DWORD cells = 0;
+  if (!screenBuffer(&info, &cells)) {
+    return;
+  }
+  const COORD topLeft{0, 0};
+  DWORD done = 0;
+  FillConsoleOutputCharacterA(found.output, ' ', cells, topLeft, &done);
+  FillConsoleOutputAttribute(found.output, info.wAttributes, cells, topLeft, &done);
+  SetConsoleCursorPosition(found.output, topLeft);
+}
+
+// Every cell of the window in `attributes`, text already shown included, and
+// what comes next in them too: as the COLOR command does.
+void paintByConsoleApi(WORD attributes) {
+  SetConsoleTextAttribute(found.output, attributes);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  DWORD cells = 0;
+  if (screenBuffer(&info, &cells)) {
+    DWORD done = 0;
+    FillConsoleOutputAttribute(found.output, attributes, cells, COORD{0, 0}, &done);
+  }
+}
+
 void restoreUnlocked() {
   // Colours first, while still on the game's screen, then the shell's
   // screen back; in one write, so nothing can come between the two.
@@ -93,7 +129,9 @@ void restoreUnlocked() {
       std::memcpy(undo.data(), escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
       size += escapes::RESET_COLOURS.size();
     } else {
-      SetConsoleTextAttribute(found.output, found.attributes);
+      // No screen of its own to leave: the window takes the console's own
+      // colours again, with no cell left in the game's.
+      paintByConsoleApi(found.attributes);
     }
   }
   if (onGameScreen.exchange(false)) {
@@ -127,30 +165,6 @@ BOOL WINAPI onControlEvent(DWORD /*event*/) {
   restoreUnlocked();
   ending = true;
   return FALSE;
-}
-
-// The whole screen buffer: every cell the console API clear and colour touch.
-bool screenBuffer(CONSOLE_SCREEN_BUFFER_INFO* info, DWORD* cells) {
-  if (GetConsoleScreenBufferInfo(found.output, info) == 0) {
-    return false;
-  }
-  *cells = static_cast<DWORD>(info->dwSize.X) * static_cast<DWORD>(info->dwSize.Y);
-  return true;
-}
-
-// A clear through the console API, for a console without escape sequences:
-// every cell blank in the current colours, the cursor at the top left.
-void clearByConsoleApi() {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  DWORD cells = 0;
-  if (!screenBuffer(&info, &cells)) {
-    return;
-  }
-  const COORD topLeft{0, 0};
-  DWORD done = 0;
-  FillConsoleOutputCharacterA(found.output, ' ', cells, topLeft, &done);
-  FillConsoleOutputAttribute(found.output, info.wAttributes, cells, topLeft, &done);
-  SetConsoleCursorPosition(found.output, topLeft);
 }
 
 bool isSet(const char* value) {
@@ -219,7 +233,7 @@ void restoreConsole() {
   restoreUnlocked();
 }
 
-WindowsConsole::WindowsConsole(Pacing pacing)
+WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes)
     : pacing_(pacing), clock_(pacing), deadlines_(clock_) {
   found.input = GetStdHandle(STD_INPUT_HANDLE);
   found.output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -241,7 +255,8 @@ WindowsConsole::WindowsConsole(Pacing pacing)
     codePageChanged = true;
     SetConsoleOutputCP(UTF8_CODE_PAGE);
     modesChanged = true;
-    found.escapes = SetConsoleMode(found.output, found.outputMode | ENABLE_PROCESSED_OUTPUT |
+    found.escapes = escapes == ConsoleEscapes::WHERE_UNDERSTOOD &&
+                    SetConsoleMode(found.output, found.outputMode | ENABLE_PROCESSED_OUTPUT |
                                                      ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
     found.colours = !isSet(std::getenv("NO_COLOR"));
     if (found.escapes) {
@@ -318,15 +333,8 @@ void WindowsConsole::setColours() {
     show(escapes::GAME_COLOURS);
     return;
   }
-  // As "COLOR 3F" does: the whole window, text already shown included.
   const std::lock_guard<std::mutex> lock(outputLock);
-  SetConsoleTextAttribute(found.output, GAME_ATTRIBUTES);
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  DWORD cells = 0;
-  if (screenBuffer(&info, &cells)) {
-    DWORD done = 0;
-    FillConsoleOutputAttribute(found.output, GAME_ATTRIBUTES, cells, COORD{0, 0}, &done);
-  }
+  paintByConsoleApi(GAME_ATTRIBUTES);
 }
 
 void WindowsConsole::sleep(int ms) {

@@ -31,6 +31,11 @@ class WindowsClock final : public SteadyClock {
   bool finePeriod_ = false;
 };
 
+// Whether the game's escape sequences go to the console. The game always
+// offers them, and falls back to the console API where the console refuses
+// them (an old one); a test can take the older consoles' path on a new one.
+enum class ConsoleEscapes { WHERE_UNDERSTOOD, NEVER };
+
 // Owns the console's state for as long as the game runs. It records the
 // console's modes, colours and output code page once, and puts them back on
 // every way out: when it ends, at exit, and on Ctrl-C, Ctrl-Break, closing
@@ -38,7 +43,8 @@ class WindowsClock final : public SteadyClock {
 // game as usual, with the usual status).
 class WindowsConsole final : public ConsoleBackend {
  public:
-  explicit WindowsConsole(Pacing pacing = Pacing::REAL_TIME);
+  explicit WindowsConsole(Pacing pacing = Pacing::REAL_TIME,
+                          ConsoleEscapes escapes = ConsoleEscapes::WHERE_UNDERSTOOD);
   ~WindowsConsole() override;
 
   void write(std::string_view text) override;

@@ -1,0 +1,177 @@
+// The Windows console back end on a real console. Wine gives a program a
+// console when it is started on a terminal, so this suite runs inside a
+// pseudo-terminal; it reads back what the console holds through the console
+// API and types keys into the console's own input queue.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/windows/windows_console.h"
+
+namespace tallowmere {
+namespace {
+
+// Bright white on aqua, in the console's own terms.
+constexpr WORD GAME_ATTRIBUTES = 0x3F;
+
+HANDLE screen() {
+  return GetStdHandle(STD_OUTPUT_HANDLE);
+}
+HANDLE keyboard() {
+  return GetStdHandle(STD_INPUT_HANDLE);
+}
+
+CONSOLE_SCREEN_BUFFER_INFO bufferInfo() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(screen(), &info);
+  return info;
+}
+
+DWORD cellCount() {
+  const CONSOLE_SCREEN_BUFFER_INFO info = bufferInfo();
+  return static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+}
+
+// Every cell of the screen buffer, row after row.
+std::string characters() {
+  std::string cells(cellCount(), '\0');
+  DWORD read = 0;
+  ReadConsoleOutputCharacterA(screen(), cells.data(), cellCount(), COORD{0, 0}, &read);
+  cells.resize(read);
+  return cells;
+}
+std::vector<WORD> attributes() {
+  std::vector<WORD> cells(cellCount());
+  DWORD read = 0;
+  ReadConsoleOutputAttribute(screen(), cells.data(), cellCount(), COORD{0, 0}, &read);
+  cells.resize(read);
+  return cells;
+}
+
+// How many cells are not in `wanted`; 0 when the whole window is.
+std::size_t cellsNotIn(WORD wanted) {
+  std::size_t others = 0;
+  for (const WORD cell : attributes()) {
+    others += cell == wanted ? 0 : 1;
+  }
+  return others;
+}
+
+// Keys as the player types them, into the console's input queue.
+void typeKeys(std::string_view keys) {
+  std::vector<INPUT_RECORD> records;
+  for (const char key : keys) {
+    for (const BOOL down : {TRUE, FALSE}) {
+      INPUT_RECORD record{};
+      record.EventType = KEY_EVENT;
+      record.Event.KeyEvent.bKeyDown = down;
+      record.Event.KeyEvent.wRepeatCount = 1;
+      record.Event.KeyEvent.wVirtualKeyCode = key == '\r' ? VK_RETURN : 0;
+      record.Event.KeyEvent.uChar.AsciiChar = key;
+      records.push_back(record);
+    }
+  }
+  DWORD written = 0;
+  ASSERT_NE(
+      WriteConsoleInputA(keyboard(), records.data(), static_cast<DWORD>(records.size()), &written),
+      0);
+  ASSERT_EQ(written, records.size());
+}
+
+// What the console is like before the game, to compare with after it.
+struct ConsoleState {
+  DWORD inputMode = 0;
+  DWORD outputMode = 0;
+  WORD attributes = 0;
+  UINT codePage = 0;
+
+  static ConsoleState now() {
+    ConsoleState state;
+    GetConsoleMode(keyboard(), &state.inputMode);
+    GetConsoleMode(screen(), &state.outputMode);
+    state.attributes = bufferInfo().wAttributes;
+    state.codePage = GetConsoleOutputCP();
+    return state;
+  }
+  bool operator==(const ConsoleState&) const = default;
+};
+
+class RealConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DWORD mode = 0;
+    if (GetConsoleMode(screen(), &mode) == 0 || GetConsoleMode(keyboard(), &mode) == 0) {
+      GTEST_SKIP() << "no console: run this program on a terminal or in a console window";
+    }
+    FlushConsoleInputBuffer(keyboard());
+    before_ = ConsoleState::now();
+  }
+  void TearDown() override {
+    if (!IsSkipped()) {
+      EXPECT_EQ(ConsoleState::now(), before_) << "the console was not put back as it was";
+    }
+  }
+
+  ConsoleState before_;
+};
+
+// A console that takes no escape sequences gets its colours and clears
+// through the console API: the whole window in the game's colours, a clear
+// that blanks every cell and puts the cursor home, and at the end the
+// window in the console's own colours again, with no escape byte shown.
+TEST_F(RealConsole, WithoutEscapesTheConsoleApiPaintsClearsAndPutsBack) {
+  {
+    WindowsConsole console(Pacing::INSTANT, ConsoleEscapes::NEVER);
+    const ConsoleScope scope(console);
+    setConsoleColours();
+    EXPECT_EQ(cellsNotIn(GAME_ATTRIBUTES), 0U);
+    writeText("The clock strikes three.\n");
+    clearScreen();
+    writeText("x");
+    const std::string shown = characters();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], 'x');
+    EXPECT_EQ(shown.find_first_not_of(' ', 1), std::string::npos)
+        << "the clear left text behind: " << shown.substr(0, 200);
+    const COORD cursor = bufferInfo().dwCursorPosition;
+    EXPECT_EQ(cursor.X, 1);
+    EXPECT_EQ(cursor.Y, 0);
+    EXPECT_EQ(cellsNotIn(GAME_ATTRIBUTES), 0U);
+  }
+  EXPECT_EQ(cellsNotIn(before_.attributes), 0U) << "cells were left in the game's colours";
+  EXPECT_EQ(characters().find('\x1b'), std::string::npos);
+}
+
+// The title's key test sees a key typed without Enter and leaves it where it
+// is; the console's line input then hands the game the whole line, with
+// "\n" alone at its end. Ctrl-Z and Enter at the start of a line is the end
+// of input.
+TEST_F(RealConsole, TheKeyTestLeavesTheKeyForTheLineInput) {
+  WindowsConsole console(Pacing::INSTANT);
+  const ConsoleScope scope(console);
+  EXPECT_EQ(keyPressed(), 0);
+  typeKeys("l");
+  EXPECT_EQ(keyPressed(), 1);
+  EXPECT_EQ(keyPressed(), 1) << "the key test took the key away";
+  typeKeys("ook at dresser\r");
+  char line[64] = {};
+  ASSERT_EQ(readLine(line, sizeof line), 16U);
+  EXPECT_STREQ(line, "look at dresser\n");
+  typeKeys("\x1a\r");
+  EXPECT_EQ(readChar(), END_OF_INPUT);
+}
+
+// The window's width, for breaking lines at its edge.
+TEST_F(RealConsole, KnowsTheWindowsWidth) {
+  WindowsConsole console(Pacing::INSTANT);
+  const SMALL_RECT window = bufferInfo().srWindow;
+  EXPECT_EQ(console.screenColumns(), window.Right - window.Left + 1);
+  EXPECT_GT(console.screenColumns(), 0);
+}
+
+}  // namespace
+}  // namespace tallowmere
