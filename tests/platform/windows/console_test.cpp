@@ -105,13 +105,14 @@ class RealConsole : public ::testing::Test {
   void SetUp() override {
     DWORD mode = 0;
     if (GetConsoleMode(screen(), &mode) == 0 || GetConsoleMode(keyboard(), &mode) == 0) {
-      GTEST_SKIP() << "no console: run this program on a terminal or in a console window";
+      // Not skipped: a run that quietly tested nothing would look like a pass.
+      FAIL() << "no console: run this program on a terminal or in a console window";
     }
     FlushConsoleInputBuffer(keyboard());
     before_ = ConsoleState::now();
   }
   void TearDown() override {
-    if (!IsSkipped()) {
+    if (!HasFatalFailure()) {
       EXPECT_EQ(ConsoleState::now(), before_) << "the console was not put back as it was";
     }
   }
