@@ -2,6 +2,7 @@
 #include "game/command_line.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace tallowmere {
@@ -18,7 +19,8 @@ constexpr std::string_view VERSION_OPTION = "--version";
 
 constexpr std::string_view VERSION_TEXT = "tallowmere " TALLOWMERE_VERSION "\n";
 
-constexpr std::string_view HELP_TEXT =
+// The help, around what the front end's console adds to it.
+constexpr std::string_view HELP_START =
     "Usage: tallowmere [--help | --version]\n"
     "\n"
     "A short, dark text adventure for the terminal. A fish swims under the\n"
@@ -34,16 +36,8 @@ constexpr std::string_view HELP_TEXT =
     "                then beside the program, then in the installed data folder\n"
     "                (" TALLOWMERE_DATA_FROM_PROGRAM
     " from the program's folder)\n"
-    "\n"
-    "On a terminal the game plays on a screen of its own. Ctrl-D at a prompt\n"
-    "ends the game there with nothing more saved; Ctrl-C ends it at once. Either\n"
-    "way the shell's screen comes back as it was. Ctrl-Z gives the shell its\n"
-    "screen while the game is stopped; fg brings the game's screen back.\n"
-    "\n"
-    "Environment:\n"
-    "  NO_COLOR   when set and not empty, the game uses no colours\n"
-    "  TERM       when unset, empty or \"dumb\", the game sends no escape sequence\n"
-    "\n"
+    "\n";
+constexpr std::string_view HELP_END =
     "Options:\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
@@ -67,19 +61,11 @@ int readCommandLine(int argc, const char* const* argv) {
   return REQUEST_PLAY;
 }
 
-std::string_view helpText() {
-  return HELP_TEXT;
-}
-
-std::string_view versionText() {
-  return VERSION_TEXT;
-}
-
-int answerCommandLine(int argc, const char* const* argv) {
-  std::string_view answer;
+int answerCommandLine(int argc, const char* const* argv, std::string_view consoleHelp) {
+  std::string answer;
   switch (readCommandLine(argc, argv)) {
     case REQUEST_HELP:
-      answer = HELP_TEXT;
+      answer.append(HELP_START).append(consoleHelp).append(HELP_END);
       break;
     case REQUEST_VERSION:
       answer = VERSION_TEXT;

@@ -20,14 +20,13 @@ inline constexpr int PLAY_THE_GAME = -1;
 
 int readCommandLine(int argc, const char* const* argv);
 
-// "Usage: ..." with how to play, the files and how to leave.
-std::string_view helpText();
-// "tallowmere <version>\n".
-std::string_view versionText();
-
 // Prints the help or the version on standard output when the command line
 // asks for one, and returns the program's exit status: 0, or 1 when the text
 // could not be written. Returns PLAY_THE_GAME otherwise, having printed nothing.
-int answerCommandLine(int argc, const char* const* argv);
+// The help tells how to play and where the files are; `consoleHelp` is the
+// front end's own part of it, between the files and the options: how the game
+// is left on its console, and what of the environment it reads, each
+// paragraph followed by an empty line.
+int answerCommandLine(int argc, const char* const* argv, std::string_view consoleHelp);
 
 }  // namespace tallowmere

@@ -7,7 +7,7 @@
 #include "story/title_card.h"
 
 int main(int argc, char** argv) {
-  if (const int status = tallowmere::answerCommandLine(argc, argv);
+  if (const int status = tallowmere::answerCommandLine(argc, argv, tallowmere::TERMINAL_HELP);
       status != tallowmere::PLAY_THE_GAME) {
     return status;
   }

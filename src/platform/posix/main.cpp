@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
   // --help and --version are answered before the terminal is touched.
-  if (const int status = tallowmere::answerCommandLine(argc, argv);
+  if (const int status = tallowmere::answerCommandLine(argc, argv, tallowmere::TERMINAL_HELP);
       status != tallowmere::PLAY_THE_GAME) {
     return status;
   }

@@ -18,6 +18,19 @@ enum ScreenFeature : int {
   SCREEN_COLOURS = 2,
 };
 
+// What --help says of the game on a terminal: how it is left, and what of
+// the environment it reads.
+inline constexpr std::string_view TERMINAL_HELP =
+    "On a terminal the game plays on a screen of its own. Ctrl-D at a prompt\n"
+    "ends the game there with nothing more saved; Ctrl-C ends it at once. Either\n"
+    "way the shell's screen comes back as it was. Ctrl-Z gives the shell its\n"
+    "screen while the game is stopped; fg brings the game's screen back.\n"
+    "\n"
+    "Environment:\n"
+    "  NO_COLOR   when set and not empty, the game uses no colours\n"
+    "  TERM       when unset, empty or \"dumb\", the game sends no escape sequence\n"
+    "\n";
+
 // Output that is not a terminal, or a terminal that calls itself dumb (or
 // does not say what it is, as an editor's shell buffer), gets plain text
 // only; NO_COLOR, when set and not empty, keeps the colours off a terminal

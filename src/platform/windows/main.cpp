@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
   // --help and --version are answered before the console is touched.
-  if (const int status = tallowmere::answerCommandLine(argc, argv);
+  if (const int status = tallowmere::answerCommandLineOnWindows(argc, argv);
       status != tallowmere::PLAY_THE_GAME) {
     return status;
   }

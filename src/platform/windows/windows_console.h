@@ -74,6 +74,11 @@ class WindowsConsole final : public ConsoleBackend {
   bool clearPending_ = false;
 };
 
+// Answers --help and --version as answerCommandLine does, with the help's part
+// on the console, and with standard output in binary first, so that a line of
+// either ends in "\n" alone, as everything the game writes does.
+int answerCommandLineOnWindows(int argc, const char* const* argv);
+
 // Puts the console back as it was found. Safe to call any number of times,
 // and from the console's control handler thread.
 void restoreConsole();

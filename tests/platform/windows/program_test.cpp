@@ -76,9 +76,9 @@ std::string readAll(HANDLE pipe) {
   return text;
 }
 
-// Runs the game in the current folder with `input` on its standard input,
-// and collects all it writes until it ends.
-GameRun play(const std::string& input) {
+// Runs the game in the current folder with `input` on its standard input and
+// `arguments` after its name, and collects all it writes until it ends.
+GameRun play(const std::string& input, const std::wstring& arguments = {}) {
   GameRun run;
   Handle inRead, inWrite, outRead, outWrite, errRead, errWrite;
   makePipe(&inRead, &inWrite, true);
@@ -91,7 +91,7 @@ GameRun play(const std::string& input) {
   startup.hStdInput = inRead.get();
   startup.hStdOutput = outWrite.get();
   startup.hStdError = errWrite.get();
-  std::wstring commandLine = L"\"" + GAME.wstring() + L"\"";
+  std::wstring commandLine = L"\"" + GAME.wstring() + L"\"" + arguments;
   PROCESS_INFORMATION process{};
   if (CreateProcessW(GAME.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                      &startup, &process) == 0) {
@@ -236,6 +236,47 @@ TEST_F(GameFolder, WholeGameWritesTheInProcessTextByteForByte) {
   EXPECT_EQ(run.status, 0u);
   EXPECT_TRANSCRIPT(testing::shownOnAPipe(readFile(PLAYTHROUGH_SHOWN.string())), run.output);
 }
+
+// --help and --version, down a pipe: the POSIX program's lines, ending in
+// "\n" alone, with the help's part on leaving the game told as it is done in
+// a console window.
+struct Question {
+  const char* name;
+  std::wstring arguments;
+  std::vector<std::string_view> shows;
+  std::vector<std::string_view> neverShows;
+};
+
+void PrintTo(const Question& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CommandLine : public GameFolder, public ::testing::WithParamInterface<Question> {};
+
+TEST_P(CommandLine, AnswersInLinesThatEndInANewlineAlone) {
+  const GameRun run = play("", GetParam().arguments);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.output.find('\r'), std::string::npos) << run.output;
+  for (const std::string_view text : GetParam().shows) {
+    EXPECT_NE(run.output.find(text), std::string::npos) << "missing: " << text << "\n"
+                                                        << run.output;
+  }
+  for (const std::string_view text : GetParam().neverShows) {
+    EXPECT_EQ(run.output.find(text), std::string::npos) << "not on Windows: " << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HelpAndVersion, CommandLine,
+    ::testing::Values(
+        Question{"version", L" --version", {"tallowmere " TALLOWMERE_VERSION "\n"}, {}},
+        Question{"help",
+                 L" --help",
+                 {"Usage: tallowmere [--help | --version]\n", "Ctrl-Z and then\nEnter", "NO_COLOR",
+                  "--version  show the version and exit\n"},
+                 {"Ctrl-D", "fg", "TERM"}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 class ProgramWithHeldSave : public GameFolder {};
 
