@@ -188,6 +188,22 @@ describe('the page with a checkpoint the game does not know', () => {
   });
 });
 
+describe('a key that types nothing', () => {
+  const game = openForSuite('page-instant');
+
+  it('ends the title all the same, and nothing is echoed', async () => {
+    await waitForText(game.page, 'TALLOWMERE');
+    await game.page.focus('.xterm-helper-textarea');
+    await game.page.keyboard.press('ArrowDown');
+    await waitForRead(game.page);
+    const rows = await screenRows(game.page);
+    assert.equal(rows.filter((row) => row.length > 0).join('|'), '');
+    await typeKeys(game.page, '', {enter: true});
+    await waitForText(game.page, 'The clock strikes three');
+    assert.deepEqual(game.errors, []);
+  });
+});
+
 describe('the paced page', () => {
   const game = openForSuite('page');
 

@@ -46,6 +46,14 @@ EM_JS(int, typedByteWaiting, (), {
   return Module.typedBytes.length > 0 ? 1 : 0;
 });
 
+EM_JS(int, keyWithoutTextWaiting, (), {
+  return Module.keyWithoutText ? 1 : 0;
+});
+
+EM_JS(void, forgetKeyWithoutText, (), {
+  Module.keyWithoutText = false;
+});
+
 EM_ASYNC_JS(void, waitForTypedByte, (), {
   await new Promise(function(resolve) { Module.wakeReader = resolve; });
   Module.wakeReader = null;
@@ -168,6 +176,7 @@ void WebConsole::sleep(int ms) {
 std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
   flushClear();
   deadlines_.restart();  // the player takes their own time
+  forgetKeyWithoutText();
   // Keys typed while the game was busy are echoed now, as a terminal does.
   std::string echo;
   while (finished_.empty()) {
@@ -192,7 +201,7 @@ std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
 }
 
 bool WebConsole::pollKey() {
-  return !finished_.empty() || typedByteWaiting() != 0;
+  return !finished_.empty() || typedByteWaiting() != 0 || keyWithoutTextWaiting() != 0;
 }
 
 bool preparePlayFolder() {

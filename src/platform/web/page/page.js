@@ -60,6 +60,9 @@
     terminal: terminal,
     // The one input queue: bytes typed but not yet taken by the game.
     typedBytes: [],
+    // An arrow key, a function key or Escape pressed since the game last
+    // read: it types nothing, but it is a key for the title's key test.
+    keyWithoutText: false,
     // Set while the game waits for a key; called when one arrives.
     wakeReader: null,
     onGameOver: function () {
@@ -78,8 +81,10 @@
   window.Module = Module;
 
   terminal.onData(function (data) {
-    // Arrow keys, function keys and the like mean nothing to the game.
+    // Arrow keys, function keys and the like type nothing the game reads;
+    // on a terminal they would still end the title, and so they do here.
     if (data.charCodeAt(0) === ESCAPE) {
+      Module.keyWithoutText = true;
       return;
     }
     // A pasted line ending in CR LF is one Enter, not two.
