@@ -16,7 +16,9 @@ namespace tallowmere {
 // of the bytes the player typed, which the page fills from the widget's key
 // events: a read takes them with line editing and echoes them then, so keys
 // typed during a passage show up only once the game reads. Pauses and reads
-// hand control back to the browser while they wait.
+// hand control back to the browser while they wait. The widget is the game's
+// alone, with no shell's screen to give back: the game's colours stay when it
+// ends, and the widget's scrollback keeps the story for the player to read.
 class WebConsole final : public ConsoleBackend {
  public:
   explicit WebConsole(Pacing pacing = Pacing::REAL_TIME);
