@@ -36,9 +36,23 @@ std::vector<std::filesystem::path>& cardFolders() {
   return folders;
 }
 
+// Whether an opened card can be read: some systems open a folder named
+// title.txt as if it were a file, and only its first read fails. The byte
+// the test takes is put back for the card's first line.
+bool readable(std::FILE* file) {
+  const int c = std::getc(file);
+  if (c == EOF) {
+    return std::ferror(file) == 0;  // an empty card is a card
+  }
+  return std::ungetc(c, file) != EOF;
+}
+
+// The first card that opens and can be read; one that cannot be read is as
+// good as missing, on every system.
 File openTitleCard() {
   for (const std::filesystem::path& folder : cardFolders()) {
-    if (File file(std::fopen((folder / TITLE_FILE).string().c_str(), "r")); file) {
+    if (File file(std::fopen((folder / TITLE_FILE).string().c_str(), "r"));
+        file && readable(file.get())) {
       return file;
     }
   }

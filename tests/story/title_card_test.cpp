@@ -168,17 +168,25 @@ TEST_F(TitleCardPauses, OnlyACardThatWasReadPauses) {
   EXPECT_EQ(console.elapsedMs(), 2000);
 }
 
-TEST_F(TitleCardPauses, ADirectoryNamedTitleTxtShowsNothingButPauses) {
+// A folder named title.txt cannot be read, wherever it opens: it is no card,
+// so the message shows, without pauses, or the next folder's card does.
+TEST_F(TitleCardPauses, AFolderNamedTitleTxtIsNoCard) {
   std::filesystem::create_directory("title.txt");
+  {
+    ScriptedConsole console("\n");
+    const ConsoleScope scope(console);
+    showTitleCard();
+    EXPECT_TRANSCRIPT("File could not be opened\n" + entered(""), console.transcript());
+  }
+  std::filesystem::create_directory("program");
+  writeFile("program/title.txt", lines(1, 24));
+  setTitleCardFolders(titleCardFolders("program"));
   ScriptedConsole console("\n");
   const ConsoleScope scope(console);
   showTitleCard();
-#ifdef _WIN32
-  // Windows opens no folder as a file: there the card is simply missing.
-  EXPECT_TRANSCRIPT("File could not be opened\n" + entered(""), console.transcript());
-#else
-  EXPECT_TRANSCRIPT(PAUSE + PAUSE + entered(""), console.transcript());
-#endif
+  setTitleCardFolders({std::filesystem::path()});
+  EXPECT_TRANSCRIPT(lines(1, 18) + PAUSE + lines(19, 24) + PAUSE + entered(""),
+                    console.transcript());
 }
 
 TEST_F(TitleCardPauses, TheEndOfInputEndsTheWait) {
