@@ -59,11 +59,21 @@ export async function launchBrowser() {
   };
 }
 
-// A page in a context of its own, so its IndexedDB starts empty.
-export async function openGame(browser, url, {width = 1280, height = 800} = {}) {
+// A page in a context of its own, so its IndexedDB and its settings start
+// empty. `touch` makes it a phone's touch screen; `reducedMotion` is the
+// player's wish for less motion; `beforeLoad` runs in the page before its
+// scripts.
+export async function openGame(browser, url, {width = 1280, height = 800, touch = false,
+                                              reducedMotion = false, beforeLoad} = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({width, height});
+  await page.setViewport({width, height, hasTouch: touch, isMobile: touch});
+  if (reducedMotion) {
+    await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+  }
+  if (beforeLoad) {
+    await page.evaluateOnNewDocument(beforeLoad);
+  }
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(url);
@@ -111,4 +121,19 @@ export async function typeKeys(page, text, {enter = false} = {}) {
   if (enter) {
     await page.keyboard.press('Enter');
   }
+}
+
+// A line typed into the page's own input field, as a phone's keyboard types
+// it, and sent with the keyboard's Enter.
+export async function typeInField(page, text) {
+  await page.focus('#line');
+  if (text.length > 0) {
+    await page.keyboard.type(text);
+  }
+  await page.keyboard.press('Enter');
+}
+
+// What the live region has said so far, one string per passage.
+export function spokenPassages(page) {
+  return page.$$eval('#spoken > *', (passages) => passages.map((p) => p.textContent));
 }

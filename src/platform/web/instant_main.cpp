@@ -1,10 +1,13 @@
 // The page's game without its deliberate pauses: the build the browser tests
 // drive, made for them alone.
 #include "game/driver.h"
+#include "platform/web/page_calls.h"
 #include "platform/web/web_console.h"
 
 int main() {
-  tallowmere::preparePlayFolder();
+  if (!tallowmere::preparePlayFolder()) {
+    tallowmere::tellPageProgressNotKept();
+  }
   {
     tallowmere::WebConsole console(tallowmere::Pacing::INSTANT);
     const tallowmere::ConsoleScope scope(console);

@@ -1,0 +1,23 @@
+// The page's side of what the web main tells it: calls into the page's script.
+#include "platform/web/page_calls.h"
+
+#include <emscripten.h>
+
+namespace tallowmere {
+namespace {
+
+// clang-format off
+EM_JS(void, callProgressNotKept, (), {
+  if (Module.onProgressNotKept) {
+    Module.onProgressNotKept();
+  }
+});
+// clang-format on
+
+}  // namespace
+
+void tellPageProgressNotKept() {
+  callProgressNotKept();
+}
+
+}  // namespace tallowmere
