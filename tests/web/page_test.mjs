@@ -15,7 +15,6 @@ import {launchBrowser, openGame, screenRows, serveFolder, spokenPassages, typeIn
 const BUILD_DIR = process.env.TALLOWMERE_BUILD_DIR;
 const PLAYTHROUGH = process.env.TALLOWMERE_PLAYTHROUGH;
 const EXPECTED = process.env.TALLOWMERE_PLAYTHROUGH_OUT;
-const AXE_SCRIPT = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 // The player's lines of the winning playthrough, after its description line.
 const script = fs.readFileSync(PLAYTHROUGH, 'utf8').replace(/\n$/, '').split('\n').slice(1);
@@ -382,7 +381,13 @@ describe('the page\'s storage', () => {
 describe('an accessibility audit', () => {
   // Every rule of axe-core; a fault of serious or critical impact fails.
   async function audit(page, where) {
-    await page.addScriptTag({path: AXE_SCRIPT});
+    let axeScript;
+    try {
+      axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+    } catch {
+      assert.fail('axe-core is missing from node_modules: run `npm ci` in the source folder');
+    }
+    await page.addScriptTag({path: axeScript});
     const violations = await page.evaluate(async () =>
       (await axe.run(document, {resultTypes: ['violations']})).violations.map((v) => ({
         id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')),
