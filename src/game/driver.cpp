@@ -68,9 +68,9 @@ void runLakeLevel() {
   lakeScene(&inventory);
 }
 
-int runGame() {
+int runGame(TitleFish fish) {
   setConsoleColours();
-  showTitleScreen();
+  showTitleScreen(fish);
   const int level = loadLevel();
   // Any other checkpoint the player accepted ends the game right here.
   if (!quittingGame() && level >= FROM_THE_START && level <= CAR_DONE) {

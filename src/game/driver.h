@@ -2,10 +2,13 @@
 // levels and checkpoints.
 #pragma once
 
+#include "story/story.h"
+
 namespace tallowmere {
 
-// The whole game on the current console. Always returns 0.
-int runGame();
+// The whole game on the current console, with the title's fish as the front
+// end asks. Always returns 0.
+int runGame(TitleFish fish = TitleFish::SWIMMING);
 
 void runHouseLevel();
 void runCarLevel();

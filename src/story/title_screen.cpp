@@ -1,5 +1,6 @@
-// The title screen: a fish swims back and forth under the banner until the
-// player presses a key and then Enter.
+// The title screen: a fish swims back and forth under the banner (or, for a
+// player who asked for less motion, rests there) until the player presses a
+// key and then Enter.
 #include <array>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ constexpr std::string_view INSTRUCTIONS =
 // One sweep of the fish: out to the right and back.
 constexpr std::array<int, 8> SWEEP = {1, 2, 3, 4, 5, 4, 3, 2};
 constexpr int FRAME_MS = 100;
+constexpr int SWEEP_MS = FRAME_MS * static_cast<int>(SWEEP.size());
 
 }  // namespace
 
@@ -41,7 +43,11 @@ void drawTitleFrame(int position) {
   writeText(frame);  // one write, so the frame never flickers half-drawn
 }
 
-void animateTitle() {
+void animateTitle(TitleFish fish) {
+  if (fish == TitleFish::STILL) {
+    holdTitleStill();
+    return;
+  }
   // The key test comes once a sweep, never between frames: a key pressed
   // mid-sweep lets the sweep finish, and the wait for Enter is on a blank screen.
   while (keyPressed() == 0) {
@@ -54,8 +60,26 @@ void animateTitle() {
   flushLine();
 }
 
-void showTitleScreen() {
-  animateTitle();
+void holdTitleStill() {
+  // The fish at the start of its sweep, drawn once, and the key test as
+  // often as the swimming fish makes it, so a key is seen no later.
+  bool drawn = false;
+  while (keyPressed() == 0) {
+    if (!drawn) {
+      drawTitleFrame(SWEEP.front());
+      drawn = true;
+    }
+    sleepMs(SWEEP_MS);
+  }
+  // As with the swimming fish, the wait for Enter is on a blank screen.
+  if (drawn) {
+    clearScreen();
+  }
+  flushLine();
+}
+
+void showTitleScreen(TitleFish fish) {
+  animateTitle(fish);
   clearScreen();
 }
 

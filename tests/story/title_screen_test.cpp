@@ -82,10 +82,11 @@ struct Played {
   bool quit;
 };
 
-Played showTitle(const std::string& input, long keyArrivesAfterMs) {
+Played showTitle(const std::string& input, long keyArrivesAfterMs,
+                 TitleFish fish = TitleFish::SWIMMING) {
   ScriptedConsole console(input, keyArrivesAfterMs);
   const ConsoleScope scope(console);
-  showTitleScreen();
+  showTitleScreen(fish);
   return {console.transcript(), console.elapsedMs(), std::string(console.unread()),
           console.quitting()};
 }
@@ -139,6 +140,43 @@ TEST(TitleScreen, TheEndOfInputDuringTheWaitEndsTheTitle) {
   EXPECT_TRANSCRIPT("{key? yes}{eof}{clear}", nothing.transcript);
   EXPECT_FALSE(nothing.quit);
 }
+
+// The fish standing still: one frame at position 1, then the same key tests
+// a sweep apart, with nothing drawn again.
+struct StillTitle {
+  const char* name;
+  std::string input;
+  long keyArrivesAfterMs;
+  std::string transcript;
+  long elapsedMs;
+};
+
+class TitleStanding : public ::testing::TestWithParam<StillTitle> {};
+
+TEST_P(TitleStanding, DrawsOneFrameAndTestsForTheKeyEverySweep) {
+  const StillTitle& still = GetParam();
+  const Played played = showTitle(still.input, still.keyArrivesAfterMs, TitleFish::STILL);
+  EXPECT_TRANSCRIPT(still.transcript, played.transcript);
+  EXPECT_EQ(played.elapsedMs, still.elapsedMs);
+}
+
+const std::string STILL_FRAME = "{key? no}" + titleFrame(1) + "{sleep 800}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, TitleStanding,
+    ::testing::Values(
+        StillTitle{"KeyAlreadyWaiting", "k\n", 0, "{key? yes}" + entered("k") + "{clear}", 0},
+        StillTitle{"KeyInTheFirstSweep", "k\n", 450,
+                   STILL_FRAME + "{key? yes}{clear}" + entered("k") + "{clear}", 800},
+        StillTitle{"KeyInTheThirdSweep", "k\n", 1700,
+                   STILL_FRAME + "{key? no}{sleep 800}{key? no}{sleep 800}{key? yes}{clear}" +
+                       entered("k") + "{clear}",
+                   2400},
+        StillTitle{"EndOfInputDuringTheWait", "k", 450,
+                   STILL_FRAME + "{key? yes}{clear}{in:k}{eof}{clear}", 800}),
+    [](const ::testing::TestParamInfo<StillTitle>& moment) {
+      return std::string(moment.param.name);
+    });
 
 }  // namespace
 }  // namespace tallowmere

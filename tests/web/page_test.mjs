@@ -310,6 +310,36 @@ describe('the page on a phone', () => {
     }));
 });
 
+describe('the page with less motion', () => {
+  it('shows the fish standing still, and a key still ends the title', () =>
+    withGame('page-instant', {reducedMotion: true}, async ({page}) => {
+      await waitForText(page, '_.-=-._');
+      await recordWidgetWrites(page);
+      // The build without pauses hands the browser an empty write each time
+      // it yields; a swimming fish draws several frames between two of them.
+      await page.waitForFunction(() => window.widgetWrites.filter((w) => w === '').length >= 20,
+                                 {polling: 20, timeout: WAIT_MS});
+      const writes = await page.evaluate(() => window.widgetWrites);
+      assert.deepEqual(writes.filter((w) => w.includes('TALLOWMERE')), []);
+      const rows = await screenRows(page);
+      assert.equal(rowWith(rows, '_.-=-._'), '   _.-=-._     .-,');
+      await typeKeys(page, 'x', {enter: true});
+      await waitForText(page, 'The clock strikes three');
+    }));
+
+  it('starts at the instant speed, and lets the player choose another', () =>
+    withGame('page', {reducedMotion: true}, async ({page}) => {
+      await waitForText(page, 'TALLOWMERE');
+      assert.deepEqual(await page.evaluate(() => Module.arguments), ['--speed', 'instant']);
+      assert.equal(await page.$eval('[data-speed="instant"]', (b) => b.getAttribute('aria-pressed')),
+                   'true');
+      await page.click('[data-speed="normal"]');
+      await page.reload();
+      await waitForText(page, 'TALLOWMERE');
+      assert.deepEqual(await page.evaluate(() => Module.arguments), ['--speed', 'normal']);
+    }));
+});
+
 describe('the page for a screen reader', () => {
   it('says each passage and answer once, whole, and never the player\'s own command', () =>
     withGame('page-instant', {}, async ({page}) => {

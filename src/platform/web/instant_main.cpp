@@ -11,7 +11,7 @@ int main() {
   {
     tallowmere::WebConsole console(tallowmere::Pacing::INSTANT);
     const tallowmere::ConsoleScope scope(console);
-    tallowmere::runGame();
+    tallowmere::runGame(tallowmere::pageTitleFish());
   }
   tallowmere::announceGameOver();
   return 0;

@@ -10,7 +10,7 @@ int main() {
   {
     tallowmere::WebConsole console;
     const tallowmere::ConsoleScope scope(console);
-    tallowmere::runGame();
+    tallowmere::runGame(tallowmere::pageTitleFish());
   }
   tallowmere::announceGameOver();
   return 0;

@@ -12,12 +12,20 @@ EM_JS(void, callProgressNotKept, (), {
     Module.onProgressNotKept();
   }
 });
+
+EM_JS(int, askStillTitle, (), {
+  return Module.stillTitle ? 1 : 0;
+});
 // clang-format on
 
 }  // namespace
 
 void tellPageProgressNotKept() {
   callProgressNotKept();
+}
+
+TitleFish pageTitleFish() {
+  return askStillTitle() != 0 ? TitleFish::STILL : TitleFish::SWIMMING;
 }
 
 }  // namespace tallowmere
