@@ -273,6 +273,8 @@ describe('the page on a phone', () => {
       assert.ok(looks.fieldShown);
       assert.ok(looks.columns >= 30 && looks.columns < 45, `${looks.columns} columns`);
       assert.deepEqual(looks.attributes, ['none', 'off', 'false', 'send', 'off']);
+      const titleWords = await page.$eval('#title-words', (words) => words.textContent);
+      assert.match(titleWords, /fish.*swims.*Tap the story or press Send to start playing/);
     }));
 
   it('starts at a tap on the title, and plays the opening and a command from the field', () =>
@@ -355,6 +357,8 @@ describe('the page for a screen reader', () => {
       assert.equal(passages.at(-1), 'You are holding: gun');
       assert.ok(!said.includes('look inventory'), said);
       assert.match(passages[0], /^Tallowmere\. .*fish.*Press any key/);
+      // The title's words leave with the title.
+      assert.equal(await page.$eval('#title-words', (words) => words.hidden), true);
       const hidden = await page.$eval('.xterm-screen', (rows) => rows.getAttribute('aria-hidden'));
       assert.equal(hidden, 'true');
     }));

@@ -32,6 +32,7 @@
   var spoken = document.getElementById('spoken');
   var lineForm = document.getElementById('line-form');
   var lineField = document.getElementById('line');
+  var titleWords = document.getElementById('title-words');
 
   var reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
   var touchScreen = window.matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
@@ -182,6 +183,7 @@
     if (listener.titleShowing) {
       listener.titleShowing = false;
       listener.pending = '';
+      titleWords.hidden = true;
       return;
     }
     speakPending();
@@ -405,6 +407,8 @@
     window.location.reload();
   });
   window.addEventListener('resize', fitToWindow);
+  // The title in words, for a reader who comes to the page while it shows.
+  titleWords.textContent = titleText();
   showSpeed(speed);
   showTextSize();
   if (touchScreen) {
