@@ -54,6 +54,10 @@ std::string ConsoleBackend::layOut(std::string_view text) {
   return fitToWindow(text, screenColumns(), &row_);
 }
 
+std::string ConsoleBackend::layOut(const WrappedText& text) {
+  return fitToWindow(text, screenColumns(), &row_);
+}
+
 int ConsoleBackend::readChar() {
   onRead();
   if (!fillBuffer()) {
@@ -108,7 +112,15 @@ void writeText(std::string_view text) {
   ConsoleBackend& screen = console();
   screen.write(screen.layOut(text));
 }
+void writeText(const WrappedText& text) {
+  ConsoleBackend& screen = console();
+  screen.write(screen.layOut(text));
+}
 void typeText(std::string_view text, int delayMs) {
+  ConsoleBackend& screen = console();
+  screen.writePacedText(screen.layOut(text), delayMs);
+}
+void typeText(const WrappedText& text, int delayMs) {
   ConsoleBackend& screen = console();
   screen.writePacedText(screen.layOut(text), delayMs);
 }

@@ -56,6 +56,7 @@ class ConsoleBackend {
   // Lays `text` out for the window from where the cursor stands now (see
   // window_fit.h), and moves the cursor on past it.
   std::string layOut(std::string_view text);
+  std::string layOut(const WrappedText& text);
   // The window was cleared: the cursor is at the top left.
   void homeCursor() { row_ = {}; }
 
@@ -115,8 +116,10 @@ class ConsoleScope {
 
 // The console operations the game calls.
 void writeText(std::string_view text);
+void writeText(const WrappedText& text);
 // Types `text` out with `delayMs` after each character.
 void typeText(std::string_view text, int delayMs);
+void typeText(const WrappedText& text, int delayMs);
 void clearScreen();
 void setConsoleColours();
 int keyPressed();

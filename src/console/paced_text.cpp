@@ -16,15 +16,16 @@ void typeOut(std::string_view text, int delayMs) {
 
 }  // namespace
 
-std::string wrapText(std::string_view text) {
-  std::string wrapped(text);
+WrappedText wrapText(std::string_view text) {
+  WrappedText wrapped{std::string(text), {}};
   bool wrapPending = false;
-  for (std::size_t i = 0; i < wrapped.size(); ++i) {
+  for (std::size_t i = 0; i < wrapped.text.size(); ++i) {
     if (i != 0 && i % WRAP_WIDTH == 0) {
       wrapPending = true;
     }
-    if (wrapped[i] == ' ' && wrapPending) {
-      wrapped[i] = '\n';
+    if (wrapped.text[i] == ' ' && wrapPending) {
+      wrapped.text[i] = '\n';
+      wrapped.wrapPoints.push_back(i);
       wrapPending = false;
     }
   }
@@ -38,8 +39,8 @@ void printLine(std::string_view text) {
 }
 
 void printWrapped(std::string_view text) {
-  std::string line = wrapText(text);
-  line += '\n';
+  WrappedText line = wrapText(text);
+  line.text += '\n';
   writeText(line);
 }
 

@@ -2,8 +2,9 @@
 // the wait for Enter that follows most of them.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "console/window_fit.h"
 
 namespace tallowmere {
 
@@ -19,8 +20,10 @@ inline constexpr int TYPING_LAST_WORDS_MS = 200;
 inline constexpr int TYPING_TRAILING_OFF_MS = 400;
 
 // The wrap rule all three printing operations share: the first space at or
-// after each multiple of 100 characters of the text becomes a newline.
-std::string wrapText(std::string_view text);
+// after each multiple of 100 characters of the text becomes a newline. The
+// result says which newlines are the rule's, so a window too narrow for its
+// lines can flow the paragraph anew.
+WrappedText wrapText(std::string_view text);
 
 // A plain line: the text at once, not wrapped, then a newline.
 void printLine(std::string_view text);

@@ -78,6 +78,18 @@ std::size_t endOfBlanks(std::string_view text, std::size_t from) {
   return end == std::string_view::npos ? text.size() : end;
 }
 
+// Whether `text`, written as it is from `row`, keeps every character inside
+// the window: then the window's rule leaves it exactly as it is.
+bool fitsAsItIs(std::string_view text, int width, ScreenRow row) {
+  for (const char c : text) {
+    if (c != '\t' && cellsOf(c) > 0 && row.column >= width) {
+      return false;
+    }
+    advance(c, width, &row);
+  }
+  return true;
+}
+
 }  // namespace
 
 void advanceRow(std::string_view text, int width, ScreenRow* row) {
@@ -140,6 +152,46 @@ std::string fitToWindow(std::string_view text, int width, ScreenRow* row) {
     write(word);
   }
   return laidOut;
+}
+
+std::string fitToWindow(const WrappedText& wrapped, int width, ScreenRow* row) {
+  const std::string_view text = wrapped.text;
+  if (width <= 0 || wrapped.wrapPoints.empty()) {
+    return fitToWindow(text, width, row);
+  }
+  // The text with the rule's newlines of every paragraph that must flow
+  // turned back into spaces, then laid out as one.
+  std::string flowing(text);
+  auto nextPoint = wrapped.wrapPoints.begin();
+  const auto lastPoint = wrapped.wrapPoints.end();
+  ScreenRow start = *row;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const auto firstPoint = nextPoint;
+    std::size_t end = from;
+    for (; end < text.size(); ++end) {
+      while (nextPoint != lastPoint && *nextPoint < end) {
+        ++nextPoint;
+      }
+      if (text[end] != '\n') {
+        continue;
+      }
+      if (nextPoint == lastPoint || *nextPoint != end) {
+        break;  // the text's own newline ends the paragraph
+      }
+      ++nextPoint;
+    }
+    if (firstPoint != nextPoint && !fitsAsItIs(text.substr(from, end - from), width, start)) {
+      for (auto point = firstPoint; point != nextPoint; ++point) {
+        if (flowing[*point] == '\n') {
+          flowing[*point] = ' ';
+        }
+      }
+    }
+    start = {};  // the next paragraph starts a row of its own
+    from = end + 1;
+  }
+  return fitToWindow(flowing, width, row);
 }
 
 }  // namespace tallowmere

@@ -8,8 +8,10 @@
 // output out through it, so all screens break lines the same way.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallowmere {
 
@@ -41,6 +43,24 @@ struct ScreenRow {
 // else is written as it is, so a text that fits, or a width of 0 (no limit),
 // comes out unchanged.
 std::string fitToWindow(std::string_view text, int width, ScreenRow* row);
+
+// A text as the game's wrap rule laid it out for a wide console: the newlines
+// the rule put in, told apart from the newlines that belong to the text
+// itself (the end of a passage, a line of a list).
+struct WrappedText {
+  std::string text;
+  // Where in `text` the rule put its newlines, in ascending order.
+  std::vector<std::size_t> wrapPoints;
+};
+
+// Lays a wrapped text out as fitToWindow does, but a paragraph (the run
+// between two of the text's own newlines) that does not fit the window as it
+// is, from where it starts, flows anew: the rule's newlines in it are laid
+// out as the spaces they replaced, and the window's rule alone breaks its
+// rows, so no row ends short of what it could hold. A paragraph whose every
+// line fits is laid out exactly as fitToWindow lays it out, and so is the
+// whole text when the width is 0.
+std::string fitToWindow(const WrappedText& text, int width, ScreenRow* row);
 
 // Moves `row` on over `text` written as it is, wrapped by the console alone
 // (such as the console's own echo of a line the player typed).

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "support/scripted_console.h"
 
@@ -32,7 +34,7 @@ std::string withNewlinesAt(std::string text, std::initializer_list<std::size_t> 
 struct WrapCase {
   const char* name;
   std::string text;
-  std::string wrapped;
+  std::vector<std::size_t> wrapPoints;  // where the rule's newlines go
 };
 
 void PrintTo(const WrapCase& c, std::ostream* out) {
@@ -42,7 +44,15 @@ void PrintTo(const WrapCase& c, std::ostream* out) {
 class WrapRule : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WrapRule, BreaksAtTheFirstSpaceFromEachHundred) {
-  EXPECT_EQ(wrapText(GetParam().text), GetParam().wrapped);
+  const WrapCase& c = GetParam();
+  std::string expected = c.text;
+  for (const std::size_t at : c.wrapPoints) {
+    expected[at] = '\n';
+  }
+  const WrappedText wrapped = wrapText(c.text);
+  EXPECT_EQ(wrapped.text, expected);
+  // Told apart from the text's own newlines.
+  EXPECT_EQ(wrapped.wrapPoints, c.wrapPoints);
 }
 
 const std::string HUNDRED = textWithSpaces(100, {10, 50, 99});
@@ -54,17 +64,15 @@ const std::string THREE_HUNDREDS = textWithSpaces(310, {100, 150, 200, 299, 300}
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, WrapRule,
-    ::testing::Values(
-        WrapCase{"empty", "", ""}, WrapCase{"hundredCharactersNeverBreak", HUNDRED, HUNDRED},
-        WrapCase{"spaceBeforeHundredStays", AT_95_AND_103, withNewlinesAt(AT_95_AND_103, {103})},
-        WrapCase{"spaceAtHundredBreaks", SPACE_AT_100, withNewlinesAt(SPACE_AT_100, {100})},
-        // No space between 100 and 200: one break at 230, the next from 300.
-        WrapCase{"pendingBreakCarriesOver", LATE_SPACE, withNewlinesAt(LATE_SPACE, {230, 305})},
-        WrapCase{"newlineInTextDoesNotRestartCount", NEWLINE_INSIDE,
-                 withNewlinesAt(NEWLINE_INSIDE, {120})},
-        WrapCase{"oneBreakPerHundred", THREE_HUNDREDS,
-                 withNewlinesAt(THREE_HUNDREDS, {100, 200, 300})},
-        WrapCase{"noSpacesNoBreak", std::string(250, 'x'), std::string(250, 'x')}),
+    ::testing::Values(WrapCase{"empty", "", {}},
+                      WrapCase{"hundredCharactersNeverBreak", HUNDRED, {}},
+                      WrapCase{"spaceBeforeHundredStays", AT_95_AND_103, {103}},
+                      WrapCase{"spaceAtHundredBreaks", SPACE_AT_100, {100}},
+                      // No space between 100 and 200: one break at 230, the next from 300.
+                      WrapCase{"pendingBreakCarriesOver", LATE_SPACE, {230, 305}},
+                      WrapCase{"newlineInTextDoesNotRestartCount", NEWLINE_INSIDE, {120}},
+                      WrapCase{"oneBreakPerHundred", THREE_HUNDREDS, {100, 200, 300}},
+                      WrapCase{"noSpacesNoBreak", std::string(250, 'x'), {}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PrintWrapped, WritesTheWrappedTextAndANewlineAtOnce) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "console/paced_text.h"
 #include "input/command_reader.h"
@@ -76,6 +78,86 @@ INSTANTIATE_TEST_SUITE_P(
                 15}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A paragraph with the game's wrap rule's newlines written as "|", and the
+// text's own newlines as "\n".
+WrappedText withWrapPoints(std::string_view marked) {
+  WrappedText text{std::string(marked), {}};
+  for (std::size_t at = text.text.find('|'); at != std::string::npos;
+       at = text.text.find('|', at)) {
+    text.text[at] = '\n';
+    text.wrapPoints.push_back(at);
+  }
+  return text;
+}
+
+struct FlowCase {
+  const char* name;
+  int width;
+  ScreenRow start;
+  std::string_view marked;
+  std::string laidOut;
+};
+
+void PrintTo(const FlowCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FlowingParagraphs : public ::testing::TestWithParam<FlowCase> {};
+
+TEST_P(FlowingParagraphs, FlowAnewOnlyWhereALineDoesNotFit) {
+  const FlowCase& c = GetParam();
+  ScreenRow row = c.start;
+  EXPECT_EQ(fitToWindow(withWrapPoints(c.marked), c.width, &row), c.laidOut);
+}
+
+constexpr std::string_view DRESSER =
+    "The dresser is totally busted. The dresser is at a strange angle. You can see something "
+    "inside but unfortunately|you don't have experience pulling drawers out of dressers at "
+    "strange angles.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FlowingParagraphs,
+    ::testing::Values(
+        // Every line fits: the rule's newlines stay, byte for byte.
+        FlowCase{"everyLineFits", 12, FRESH, "aaaa bbbb cc|dd ee", "aaaa bbbb cc\ndd ee"},
+        FlowCase{"noWidth", 0, FRESH, "aaaa bbbb cc|dd eeee", "aaaa bbbb cc\ndd eeee"},
+        // Without the flow: "aaaa bbbb", "cc", "dd eeee".
+        FlowCase{"aLineTooWideFlows", 10, FRESH, "aaaa bbbb cc|dd eeee",
+                 "aaaa bbbb\n"
+                 "cc dd eeee"},
+        FlowCase{"everyWrapPointOfTheParagraph", 10, FRESH, "aaa bbb ccc ddd|e fff|ggg hhh",
+                 "aaa bbb\n"
+                 "ccc ddd e\n"
+                 "fff ggg\n"
+                 "hhh"},
+        FlowCase{"theTextsOwnNewlineStays", 10, FRESH, "aaaa bbbb cc|dd\nee ff",
+                 "aaaa bbbb\n"
+                 "cc dd\n"
+                 "ee ff"},
+        FlowCase{"eachParagraphByItself", 10, FRESH, "aaaa bbbb cc|dd\nee|ff\n",
+                 "aaaa bbbb\n"
+                 "cc dd\n"
+                 "ee\n"
+                 "ff\n"},
+        // The first line is measured from where the cursor stands.
+        FlowCase{"fitsAfterAnEarlierPassage", 10, {5, RowEnd::GAP}, "aaa|bbb", "aaa\nbbb"},
+        FlowCase{"flowsAfterAnEarlierPassage", 10, {8, RowEnd::GAP}, "aaa|bbb", "\naaa bbb"},
+        FlowCase{
+            "dresserAt80", 80, FRESH, DRESSER,
+            "The dresser is totally busted. The dresser is at a strange angle. You can see\n"
+            "something inside but unfortunately you don't have experience pulling drawers out\n"
+            "of dressers at strange angles."},
+        FlowCase{"dresserAt100", 100, FRESH, DRESSER,
+                 "The dresser is totally busted. The dresser is at a strange angle. You can see "
+                 "something inside but\n"
+                 "unfortunately you don't have experience pulling drawers out of dressers at "
+                 "strange angles."},
+        FlowCase{"dresserAt120", 120, FRESH, DRESSER,
+                 "The dresser is totally busted. The dresser is at a strange angle. You can see "
+                 "something inside but unfortunately\n"
+                 "you don't have experience pulling drawers out of dressers at strange angles."}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 TEST(AdvanceRow, FollowsTheWindowsOwnWrapAndEcho) {
   ScreenRow row = AFTER_PROMPT;
   advanceRow("look at dresser\n", 80, &row);
@@ -112,6 +194,23 @@ TEST(WindowOfThirtyColumns, KeepsWordsWholeAcrossEveryKindOfOutput) {
             ">{in:look at dresser\u21b5}\n\n"
             "The dresser is totally busted\nand none of its drawers open.\n"
             "{clear}Your Room, with the mattress\nin the corner\n");
+}
+
+// The wrap rule's newlines reach the window rule from every operation that
+// wraps, printed at once or typed out.
+TEST(WindowOfEightyColumns, FlowsWrappedTextsAsParagraphs) {
+  ScriptedConsole console("");
+  console.setScreenColumns(80);
+  const ConsoleScope scope(console);
+  std::string dresser(DRESSER);
+  dresser[dresser.find('|')] = ' ';
+  printWrapped(dresser);
+  narrate(dresser, 40);
+  const std::string flowed =
+      "The dresser is totally busted. The dresser is at a strange angle. You can see\n"
+      "something inside but unfortunately you don't have experience pulling drawers out\n"
+      "of dressers at strange angles.";
+  EXPECT_EQ(console.transcript(), flowed + "\n{40|" + flowed + "} ");
 }
 
 }  // namespace

@@ -170,6 +170,22 @@ TEST(WindowWidthTest, At80ColumnsNoWordIsCutAtTheEdge) {
   ASSERT_FALSE(story.empty()) << visible(run.gameText);
   EXPECT_NE(story, fromTheStory(fromFile)) << "no row was laid out anew at 80 columns";
   EXPECT_EQ(withoutWhitespace(story), withoutWhitespace(fromTheStory(fromFile)));
+
+  // The dresser's answer, longer than the game's own lines, flows as one
+  // paragraph: no row of it ends while the next row's first word would
+  // still have fitted after it.
+  auto row = std::find_if(rows.begin(), rows.end(), [](const ShownRow& shown) {
+    return shown.text.starts_with("The dresser is totally busted.");
+  });
+  ASSERT_NE(row, rows.end()) << visible(run.output);
+  for (; row + 1 != rows.end() && !row->text.ends_with("at strange angles."); ++row) {
+    const std::string& next = (row + 1)->text;
+    const std::size_t firstWord = std::min(next.find(' '), next.size());
+    EXPECT_GT(row->text.size() + 1 + firstWord, 80U)
+        << "\"" << next.substr(0, firstWord) << "\" would have fitted after\n\"" << row->text
+        << "\"";
+  }
+  EXPECT_NE(row + 1, rows.end()) << "the dresser's answer never ended";
 }
 
 TEST(WindowWidthTest, At120ColumnsAndInAFileTheBytesAreTheGamesOwn) {

@@ -11,12 +11,12 @@ namespace tallowmere::testing {
 
 // A text as printWrapped shows it.
 inline std::string wrapped(std::string_view text) {
-  return wrapText(text) + "\n";
+  return wrapText(text).text + "\n";
 }
 
 // A text as narrate and narrateAndWait type it at `delayMs` a character.
 inline std::string typedOut(std::string_view text, int delayMs) {
-  return "{" + std::to_string(delayMs) + "|" + wrapText(text) + "}";
+  return "{" + std::to_string(delayMs) + "|" + wrapText(text).text + "}";
 }
 
 // The echo of a line the player typed, Enter included.
