@@ -58,6 +58,15 @@ std::string ConsoleBackend::layOut(const WrappedText& text) {
   return fitToWindow(text, screenColumns(), &row_);
 }
 
+void ConsoleBackend::typeAtSpeed(std::string_view laidOut, int delayMs) {
+  if (speed_ != TextSpeed::INSTANT) {
+    writePacedText(laidOut, typedDelayMs(speed_, delayMs));
+  } else if (!laidOut.empty()) {
+    // Whole, at once: a screen reader hears the passage in one piece.
+    write(laidOut);
+  }
+}
+
 int ConsoleBackend::readChar() {
   onRead();
   if (!fillBuffer()) {
@@ -118,11 +127,11 @@ void writeText(const WrappedText& text) {
 }
 void typeText(std::string_view text, int delayMs) {
   ConsoleBackend& screen = console();
-  screen.writePacedText(screen.layOut(text), delayMs);
+  screen.typeAtSpeed(screen.layOut(text), delayMs);
 }
 void typeText(const WrappedText& text, int delayMs) {
   ConsoleBackend& screen = console();
-  screen.writePacedText(screen.layOut(text), delayMs);
+  screen.typeAtSpeed(screen.layOut(text), delayMs);
 }
 void clearScreen() {
   ConsoleBackend& screen = console();

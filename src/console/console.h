@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_speed.h"
 #include "console/window_fit.h"
 
 namespace tallowmere {
@@ -60,6 +61,12 @@ class ConsoleBackend {
   // The window was cleared: the cursor is at the top left.
   void homeCursor() { row_ = {}; }
 
+  // How fast passages are typed out on this console, as the player chose.
+  void setTextSpeed(TextSpeed speed) { speed_ = speed; }
+  // Types out a passage already laid out, at the player's speed: paced as
+  // writePacedText does, or whole in one write when the player wants it at once.
+  void typeAtSpeed(std::string_view laidOut, int delayMs);
+
   // The shared input stream.
   int readChar();
   // Like fgets with a buffer of `size` bytes: at most size - 1 characters, up
@@ -99,6 +106,7 @@ class ConsoleBackend {
   bool ended_ = false;  // the input reported its end: it stays ended
   bool quitting_ = false;
   ScreenRow row_;  // where the game's output and the echo leave the cursor
+  TextSpeed speed_ = TextSpeed::NORMAL;
 };
 
 // Makes `backend` the console of the game for the lifetime of the scope,
@@ -117,7 +125,8 @@ class ConsoleScope {
 // The console operations the game calls.
 void writeText(std::string_view text);
 void writeText(const WrappedText& text);
-// Types `text` out with `delayMs` after each character.
+// Types `text` out with `delayMs` after each character, at the speed the
+// player chose.
 void typeText(std::string_view text, int delayMs);
 void typeText(const WrappedText& text, int delayMs);
 void clearScreen();

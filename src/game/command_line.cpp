@@ -1,4 +1,5 @@
-// The answers to --help and --version.
+// The game's options read, and the answers to --help, --version and a
+// command line that was not understood.
 #include "game/command_line.h"
 
 #include <cstdio>
@@ -16,12 +17,29 @@ namespace {
 
 constexpr std::string_view HELP_OPTION = "--help";
 constexpr std::string_view VERSION_OPTION = "--version";
+constexpr std::string_view SPEED_OPTION = "--speed";
+
+// The speeds by the names the player gives them.
+struct SpeedName {
+  std::string_view name;
+  TextSpeed speed;
+};
+constexpr SpeedName SPEED_NAMES[] = {
+    {"normal", TextSpeed::NORMAL},
+    {"fast", TextSpeed::FAST},
+    {"instant", TextSpeed::INSTANT},
+};
+
+constexpr std::string_view USAGE =
+    "Usage: tallowmere [--help | --version]\n"
+    "       tallowmere [--speed normal|fast|instant]\n";
 
 constexpr std::string_view VERSION_TEXT = "tallowmere " TALLOWMERE_VERSION "\n";
 
 // The help, around what the front end's console adds to it.
 constexpr std::string_view HELP_START =
     "Usage: tallowmere [--help | --version]\n"
+    "       tallowmere [--speed normal|fast|instant]\n"
     "\n"
     "A short, dark text adventure for the terminal. A fish swims under the\n"
     "title: press a key and then Enter to begin. The story is typed out one\n"
@@ -39,31 +57,58 @@ constexpr std::string_view HELP_START =
     "\n";
 constexpr std::string_view HELP_END =
     "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  --speed SPEED  how fast the story is typed out: normal (as it was written),\n"
+    "                 fast (four times as fast) or instant (each passage at once);\n"
+    "                 the waits for Enter and the story's pauses stay as they are\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
     "Any other argument is ignored.\n";
 
 }  // namespace
 
-int readCommandLine(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == nullptr) {
-      break;
+CommandLine readCommandLine(int argc, const char* const* argv) {
+  CommandLine commandLine;
+  const auto chooseSpeed = [&](std::string_view name) {
+    for (const SpeedName& known : SPEED_NAMES) {
+      if (name == known.name) {
+        commandLine.speed = known.speed;
+        return;
+      }
     }
+    commandLine.mistake = "unknown speed \"" + std::string(name) + "\"";
+  };
+  for (int i = 1; i < argc && argv[i] != nullptr && commandLine.mistake.empty(); ++i) {
     const std::string_view argument = argv[i];
-    if (argument == HELP_OPTION) {
-      return REQUEST_HELP;
-    }
-    if (argument == VERSION_OPTION) {
-      return REQUEST_VERSION;
+    if (argument == HELP_OPTION || argument == VERSION_OPTION) {
+      if (commandLine.request == REQUEST_PLAY) {
+        commandLine.request = argument == HELP_OPTION ? REQUEST_HELP : REQUEST_VERSION;
+      }
+    } else if (argument == SPEED_OPTION) {
+      if (i + 1 < argc && argv[i + 1] != nullptr) {
+        chooseSpeed(argv[++i]);
+      } else {
+        commandLine.mistake = "--speed needs a speed";
+      }
+    } else if (argument.starts_with(SPEED_OPTION) && argument[SPEED_OPTION.size()] == '=') {
+      chooseSpeed(argument.substr(SPEED_OPTION.size() + 1));
     }
   }
-  return REQUEST_PLAY;
+  return commandLine;
 }
 
-int answerCommandLine(int argc, const char* const* argv, std::string_view consoleHelp) {
+int answerCommandLine(const CommandLine& commandLine, std::string_view consoleHelp) {
+  if (!commandLine.mistake.empty()) {
+    // Said before anything else happens: the player's terminal and progress
+    // are as they were, and a script hears of it by the status.
+    std::string complaint =
+        "tallowmere: " + commandLine.mistake + " (the speeds are normal, fast and instant)\n";
+    complaint += USAGE;
+    std::fwrite(complaint.data(), 1, complaint.size(), stderr);
+    std::fflush(stderr);
+    return MISUSED;
+  }
   std::string answer;
-  switch (readCommandLine(argc, argv)) {
+  switch (commandLine.request) {
     case REQUEST_HELP:
       answer.append(HELP_START).append(consoleHelp).append(HELP_END);
       break;

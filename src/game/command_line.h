@@ -1,32 +1,50 @@
-// The command line: the game takes no options, but a packaged program is
-// expected to answer --help and --version, so those two are answered before
-// any front end touches its console.
+// The command line: the text speed the player asks for, and the --help and
+// --version that a packaged program is expected to answer, all read and
+// answered before any front end touches its console.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "console/text_speed.h"
 
 namespace tallowmere {
 
 // What the command line asks for. The first --help or --version decides;
-// every other argument is ignored, as it always was.
+// every argument that is not an option of the game is ignored, as it always was.
 enum CommandLineRequest : int {
   REQUEST_PLAY = 0,
   REQUEST_HELP = 1,
   REQUEST_VERSION = 2,
 };
 
+// The command line, read.
+struct CommandLine {
+  CommandLineRequest request = REQUEST_PLAY;
+  TextSpeed speed = TextSpeed::NORMAL;
+  // What was not understood, for the player: an unknown speed, or --speed
+  // with none after it. Empty when everything was. A command line with a
+  // mistake is never acted on, whatever else it asks for.
+  std::string mistake;
+};
+
 // Returned by answerCommandLine when the game is to be played.
 inline constexpr int PLAY_THE_GAME = -1;
+// The exit status of a command line that was not understood.
+inline constexpr int MISUSED = 2;
 
-int readCommandLine(int argc, const char* const* argv);
+// `--speed normal|fast|instant` (also `--speed=VALUE`; the last one counts),
+// `--help` and `--version`.
+CommandLine readCommandLine(int argc, const char* const* argv);
 
 // Prints the help or the version on standard output when the command line
 // asks for one, and returns the program's exit status: 0, or 1 when the text
-// could not be written. Returns PLAY_THE_GAME otherwise, having printed nothing.
+// could not be written. A mistake is told on standard error with the usage,
+// and returns MISUSED. Returns PLAY_THE_GAME otherwise, having printed nothing.
 // The help tells how to play and where the files are; `consoleHelp` is the
 // front end's own part of it, between the files and the options: how the game
 // is left on its console, and what of the environment it reads, each
 // paragraph followed by an empty line.
-int answerCommandLine(int argc, const char* const* argv, std::string_view consoleHelp);
+int answerCommandLine(const CommandLine& commandLine, std::string_view consoleHelp);
 
 }  // namespace tallowmere

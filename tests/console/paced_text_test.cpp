@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "story/story.h"
 #include "support/scripted_console.h"
 
 namespace tallowmere {
@@ -110,6 +112,71 @@ TEST(NarrateAndWait, WaitsForEnterAndDiscardsTheLine) {
 
 TEST(NarrateAndWait, EmptyTextOnlyWaits) {
   EXPECT_EQ(play("\n", [] { narrateAndWait("", 40); }), "{in:\u21b5}\n");
+}
+
+// The player's text speed, played through the operations the story uses.
+struct SpeedCase {
+  const char* name;
+  TextSpeed speed;
+  std::string transcript;  // of the scene below
+  long passagesMs;         // the time its two passages take
+  long writes;             // how many writes reach the console
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TextSpeeds : public ::testing::TestWithParam<SpeedCase> {};
+
+// Two passages, a wait for Enter and a fixed pause, as a cutscene has them.
+void passagesWithAWaitAndAPause() {
+  narrateAndWait("Dad was back", TYPING_DRAWN_OUT_MS);
+  sleepMs(1500);
+  narrate("It was", TYPING_MS);
+}
+
+TEST_P(TextSpeeds, TypeOnlyThePassagesAtTheChosenSpeed) {
+  const SpeedCase& c = GetParam();
+  // The Enter comes a little after the first passage has ended at any speed.
+  ScriptedConsole console("\n", 2000);
+  console.setTextSpeed(c.speed);
+  const ConsoleScope scope(console);
+  passagesWithAWaitAndAPause();
+  EXPECT_EQ(console.transcript(), c.transcript);
+  // The wait lasts until the player's Enter, then comes the whole pause.
+  EXPECT_EQ(console.elapsedMs(), 2000 + 1500 + c.passagesMs);
+  EXPECT_EQ(console.writes(), c.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, TextSpeeds,
+    ::testing::Values(SpeedCase{"normal", TextSpeed::NORMAL,
+                                "{120|Dad was back}{in:\u21b5}\n{sleep 1500}{40|It was} ", 6L * 40,
+                                12 + 6 + 1},
+                      SpeedCase{"fast", TextSpeed::FAST,
+                                "{30|Dad was back}{in:\u21b5}\n{sleep 1500}{10|It was} ", 6L * 10,
+                                12 + 6 + 1},
+                      // Each passage in one write, with no pause at all.
+                      SpeedCase{"instant", TextSpeed::INSTANT,
+                                "Dad was back{in:\u21b5}\n{sleep 1500}It was ", 0, 1 + 1 + 1}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The title's frames, the wait for Enter after them and the credits are the
+// same, pause for pause, whatever the speed.
+TEST(TextSpeeds, LeaveTheTitleAndTheCreditsAlone) {
+  const auto titleAndCredits = [](TextSpeed speed) {
+    ScriptedConsole console("x\n", 950);
+    console.setTextSpeed(speed);
+    const ConsoleScope scope(console);
+    showTitleScreen();
+    rollCredits();
+    return std::make_pair(console.transcript(), console.elapsedMs());
+  };
+  const auto normal = titleAndCredits(TextSpeed::NORMAL);
+  ASSERT_NE(normal.first.find("{sleep 100}{clear}"), std::string::npos) << normal.first;
+  EXPECT_EQ(titleAndCredits(TextSpeed::FAST), normal);
+  EXPECT_EQ(titleAndCredits(TextSpeed::INSTANT), normal);
 }
 
 TEST(FlushLine, TakesOnlyTheRestOfTheCurrentLine) {

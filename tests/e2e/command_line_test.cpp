@@ -1,8 +1,11 @@
-// --help and --version answered by the shipped program on a real terminal:
-// status 0, the text alone, and the terminal left untouched; any other
-// argument still starts the game.
+// The command line of the shipped program on a real terminal: --help and
+// --version answered with status 0, the text alone, and the terminal left
+// untouched; a text speed that is not one told with status 2 before anything
+// else happens; each speed reaching the game; any other argument still
+// starts the game.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +70,129 @@ TEST(CommandLineTest, OtherArgumentsStartTheGame) {
   ASSERT_TRUE(status) << "the game did not end at the end of its input";
   EXPECT_EQ(describeStatus(*status), describeStatus(0));
   EXPECT_NE(game.output().find(INTRO_START), std::string::npos) << game.tail();
+  EXPECT_NE(game.output().find("Your Room\n"), std::string::npos) << game.tail();
+}
+
+struct Mistake {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string_view complaint;  // the first line on standard error
+};
+
+void PrintTo(const Mistake& mistake, std::ostream* out) {
+  *out << mistake.name;
+}
+
+// Every complaint ends by naming the speeds, and the usage follows it.
+constexpr std::string_view NAMED_SPEEDS = " (the speeds are normal, fast and instant)";
+constexpr std::string_view USAGE =
+    "Usage: tallowmere [--help | --version]\n"
+    "       tallowmere [--speed normal|fast|instant]\n";
+
+class MistakenCommandLineTest : public ::testing::TestWithParam<Mistake> {};
+
+TEST_P(MistakenCommandLineTest, IsToldBeforeAnythingElseHappens) {
+  const std::string message =
+      std::string(GetParam().complaint) + std::string(NAMED_SPEEDS) + "\n" + std::string(USAGE);
+  std::vector<std::string> arguments{REAL_GAME};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+
+  // On a terminal: the message alone, no escape byte, the modes as they
+  // were, and the progress file as it was.
+  GameFolder folder;
+  folder.write("savefile.txt", "2");
+  GameProcess game(Streams::TERMINAL, Command{arguments, {}, {}}, folder);
+  const auto status = game.waitForExit();
+  ASSERT_TRUE(status) << "the program did not end; " << game.tail();
+  EXPECT_EQ(describeStatus(*status), describeStatus(2 << 8));
+  EXPECT_EQ(game.output(), message) << game.tail();
+  EXPECT_TRUE(sameModes(game.modesAtStart(), game.modes()));
+  EXPECT_EQ(folder.read("savefile.txt"), "2");
+
+  // On files: all of it on standard error, nothing on standard output.
+  GameFolder quiet;
+  GameProcess redirected(Streams::FILES, Command{arguments, {}, {}}, quiet);
+  const auto redirectedStatus = redirected.waitForExit();
+  ASSERT_TRUE(redirectedStatus) << "the program did not end";
+  EXPECT_EQ(describeStatus(*redirectedStatus), describeStatus(2 << 8));
+  EXPECT_EQ(redirected.output(), "");
+  EXPECT_EQ(redirected.errors(), message);
+  EXPECT_FALSE(quiet.read("savefile.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, MistakenCommandLineTest,
+    ::testing::Values(
+        Mistake{"unknownSpeed", {"--speed", "slow"}, "tallowmere: unknown speed \"slow\""},
+        Mistake{"unknownSpeedAfterAnEqualsSign",
+                {"--speed=slow"},
+                "tallowmere: unknown speed \"slow\""},
+        Mistake{"speedsAreLowerCase", {"--speed=FAST"}, "tallowmere: unknown speed \"FAST\""},
+        Mistake{"emptySpeed", {"--speed="}, "tallowmere: unknown speed \"\""},
+        Mistake{"noSpeed", {"--speed"}, "tallowmere: --speed needs a speed"},
+        // The option's value is the next argument, whatever it looks like.
+        Mistake{"anOptionIsNoSpeed", {"--speed", "--help"}, "tallowmere: unknown speed \"--help\""},
+        // A command line with a mistake is not acted on at all.
+        Mistake{"beforeTheHelp", {"--speed=slow", "--help"}, "tallowmere: unknown speed \"slow\""},
+        Mistake{"afterAGoodSpeed",
+                {"--speed=fast", "--speed", "slower"},
+                "tallowmere: unknown speed \"slower\""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Every speed starts the game, and changes nothing of what it writes.
+struct Speed {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const Speed& speed, std::ostream* out) {
+  *out << speed.name;
+}
+
+class SpeedArgumentTest : public ::testing::TestWithParam<Speed> {};
+
+std::string firstRoomFromFiles(const std::vector<std::string>& options) {
+  GameFolder folder;
+  std::vector<std::string> arguments{INSTANT_GAME};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  GameProcess game(Streams::FILES, Command{arguments, {}, {}}, folder);
+  const auto status = game.waitForExit();
+  EXPECT_TRUE(status) << "the game did not end at the end of its input";
+  EXPECT_EQ(describeStatus(status.value_or(-1)), describeStatus(0));
+  EXPECT_EQ(game.errors(), "");
+  return game.output();
+}
+
+TEST_P(SpeedArgumentTest, PlaysTheSameStory) {
+  static const std::string withoutOptions = firstRoomFromFiles({});
+  ASSERT_NE(withoutOptions.find("Your Room\n"), std::string::npos) << visible(withoutOptions);
+  const std::string output = firstRoomFromFiles(GetParam().arguments);
+  EXPECT_TRUE(firstDifference(withoutOptions, output).empty())
+      << firstDifference(withoutOptions, output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, SpeedArgumentTest,
+    ::testing::Values(Speed{"normal", {"--speed", "normal"}},
+                      Speed{"normalWithEquals", {"--speed=normal"}},
+                      Speed{"fast", {"--speed", "fast"}}, Speed{"fastWithEquals", {"--speed=fast"}},
+                      Speed{"instant", {"--speed", "instant"}},
+                      Speed{"instantWithEquals", {"--speed=instant"}},
+                      Speed{"theLastCounts", {"--speed=instant", "--speed", "normal"}},
+                      Speed{"amongIgnoredArguments", {"play", "--speed", "fast", "now"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The speed reaches the shipped game, which really pauses: at `instant` its
+// opening, typed out over some twenty-five seconds at the normal speed, takes
+// only its one fixed pause of a second and a half.
+TEST(SpeedOnTheShippedGameTest, InstantShowsTheOpeningAtOnce) {
+  GameFolder folder;
+  GameProcess game(Streams::FILES, Command{{REAL_GAME, "--speed=instant"}, {}, {}}, folder,
+                   std::string(8, '\n'));
+  game.setDeadline(std::chrono::seconds(10));
+  const auto status = game.waitForExit();
+  ASSERT_TRUE(status) << "the opening was not shown at once";
+  EXPECT_EQ(describeStatus(*status), describeStatus(0));
   EXPECT_NE(game.output().find("Your Room\n"), std::string::npos) << game.tail();
 }
 

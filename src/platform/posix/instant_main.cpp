@@ -7,13 +7,15 @@
 #include "story/title_card.h"
 
 int main(int argc, char** argv) {
-  if (const int status = tallowmere::answerCommandLine(argc, argv, tallowmere::TERMINAL_HELP);
+  const tallowmere::CommandLine commandLine = tallowmere::readCommandLine(argc, argv);
+  if (const int status = tallowmere::answerCommandLine(commandLine, tallowmere::TERMINAL_HELP);
       status != tallowmere::PLAY_THE_GAME) {
     return status;
   }
   tallowmere::setTitleCardFolders(
       tallowmere::titleCardFolders(tallowmere::programFolder(argc > 0 ? argv[0] : nullptr)));
   tallowmere::TerminalConsole terminal(tallowmere::Pacing::INSTANT);
+  terminal.setTextSpeed(commandLine.speed);
   const tallowmere::ConsoleScope scope(terminal);
   return tallowmere::runGame();
 }

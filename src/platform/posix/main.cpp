@@ -6,14 +6,17 @@
 #include "story/title_card.h"
 
 int main(int argc, char** argv) {
-  // --help and --version are answered before the terminal is touched.
-  if (const int status = tallowmere::answerCommandLine(argc, argv, tallowmere::TERMINAL_HELP);
+  // The command line is answered, or found wrong, before the terminal is
+  // touched.
+  const tallowmere::CommandLine commandLine = tallowmere::readCommandLine(argc, argv);
+  if (const int status = tallowmere::answerCommandLine(commandLine, tallowmere::TERMINAL_HELP);
       status != tallowmere::PLAY_THE_GAME) {
     return status;
   }
   tallowmere::setTitleCardFolders(
       tallowmere::titleCardFolders(tallowmere::programFolder(argc > 0 ? argv[0] : nullptr)));
   tallowmere::TerminalConsole terminal;
+  terminal.setTextSpeed(commandLine.speed);
   const tallowmere::ConsoleScope scope(terminal);
   return tallowmere::runGame();
 }

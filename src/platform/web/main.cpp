@@ -1,17 +1,25 @@
 // Tallowmere in a web page: the game played on the page's terminal widget.
+#include "game/command_line.h"
 #include "game/driver.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/web_console.h"
 
-int main() {
-  if (!tallowmere::preparePlayFolder()) {
-    tallowmere::tellPageProgressNotKept();
-  }
-  {
+// The page hands the player's settings to the game as a command line (the
+// module's `arguments`, such as "--speed" and "fast"), read as every front
+// end reads its own. A command line the game cannot understand is told on
+// the browser's console, and the game does not start.
+int main(int argc, char** argv) {
+  const tallowmere::CommandLine commandLine = tallowmere::readCommandLine(argc, argv);
+  const int status = tallowmere::answerCommandLine(commandLine, {});
+  if (status == tallowmere::PLAY_THE_GAME) {
+    if (!tallowmere::preparePlayFolder()) {
+      tallowmere::tellPageProgressNotKept();
+    }
     tallowmere::WebConsole console;
+    console.setTextSpeed(commandLine.speed);
     const tallowmere::ConsoleScope scope(console);
     tallowmere::runGame(tallowmere::pageTitleFish());
   }
   tallowmere::announceGameOver();
-  return 0;
+  return status == tallowmere::PLAY_THE_GAME ? 0 : status;
 }

@@ -7,13 +7,16 @@
 #include "story/title_card.h"
 
 int main(int argc, char** argv) {
-  // --help and --version are answered before the console is touched.
-  if (const int status = tallowmere::answerCommandLineOnWindows(argc, argv);
+  // The command line is answered, or found wrong, before the console is
+  // touched.
+  const tallowmere::CommandLine commandLine = tallowmere::readCommandLine(argc, argv);
+  if (const int status = tallowmere::answerCommandLineOnWindows(commandLine);
       status != tallowmere::PLAY_THE_GAME) {
     return status;
   }
   tallowmere::setTitleCardFolders(tallowmere::titleCardFolders(tallowmere::programFolder()));
   tallowmere::WindowsConsole console(tallowmere::Pacing::INSTANT);
+  console.setTextSpeed(commandLine.speed);
   const tallowmere::ConsoleScope scope(console);
   return tallowmere::runGame();
 }

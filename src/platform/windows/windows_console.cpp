@@ -239,9 +239,10 @@ void WindowsClock::sleepUntilNs(std::int64_t deadlineNs) {
   }
 }
 
-int answerCommandLineOnWindows(int argc, const char* const* argv) {
+int answerCommandLineOnWindows(const CommandLine& commandLine) {
   _setmode(_fileno(stdout), _O_BINARY);
-  return answerCommandLine(argc, argv, CONSOLE_HELP);
+  _setmode(_fileno(stderr), _O_BINARY);
+  return answerCommandLine(commandLine, CONSOLE_HELP);
 }
 
 void restoreConsole() {

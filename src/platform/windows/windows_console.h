@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/pause_deadlines.h"
+#include "game/command_line.h"
 
 namespace tallowmere {
 
@@ -74,10 +75,11 @@ class WindowsConsole final : public ConsoleBackend {
   bool clearPending_ = false;
 };
 
-// Answers --help and --version as answerCommandLine does, with the help's part
-// on the console, and with standard output in binary first, so that a line of
-// either ends in "\n" alone, as everything the game writes does.
-int answerCommandLineOnWindows(int argc, const char* const* argv);
+// Answers the command line as answerCommandLine does, with the help's part
+// on the console, and with standard output and standard error in binary
+// first, so that every line of an answer ends in "\n" alone, as everything the
+// game writes does.
+int answerCommandLineOnWindows(const CommandLine& commandLine);
 
 // Puts the console back as it was found. Safe to call any number of times,
 // and from the console's control handler thread.
