@@ -57,11 +57,13 @@ constexpr std::string_view HELP_START =
     "\n";
 constexpr std::string_view HELP_END =
     "Options:\n"
-    "  --speed SPEED  how fast the story is typed out: normal (as it was written),\n"
-    "                 fast (four times as fast) or instant (each passage at once);\n"
-    "                 the waits for Enter and the story's pauses stay as they are\n"
-    "  --help         show this help and exit\n"
-    "  --version      show the version and exit\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "  --speed SPEED, --speed=SPEED\n"
+    "             how fast the story is typed out: normal (its own pace, the\n"
+    "             default), fast (four times as fast) or instant (each passage\n"
+    "             whole at once); the waits for Enter and the story's pauses\n"
+    "             stay as they are\n"
     "Any other argument is ignored.\n";
 
 }  // namespace

@@ -278,6 +278,49 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Ctrl-D", "fg", "TERM"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The text speed, taken as on POSIX: each speed plays the same story, and a
+// speed that is not one is told on standard error alone, in lines that end
+// in "\n" alone, with status 2 and the progress file left alone.
+struct SpeedRun {
+  const char* name;
+  std::wstring arguments;
+  std::string_view complaint;  // empty when the game is played
+};
+
+void PrintTo(const SpeedRun& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SpeedOption : public GameFolder, public ::testing::WithParamInterface<SpeedRun> {};
+
+TEST_P(SpeedOption, PlaysOrTellsTheMistake) {
+  const SpeedRun& c = GetParam();
+  const GameRun run = play("", c.arguments);
+  ASSERT_TRUE(run.ended);
+  if (c.complaint.empty()) {
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_NE(run.output.find("Your Room\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors, "");
+    return;
+  }
+  EXPECT_EQ(run.status, 2u);
+  EXPECT_EQ(run.output, "");
+  EXPECT_TRUE(run.errors.starts_with(c.complaint)) << run.errors;
+  EXPECT_NE(run.errors.find("tallowmere [--speed normal|fast|instant]\n"), std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find('\r'), std::string::npos) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists("savefile.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, SpeedOption,
+    ::testing::Values(SpeedRun{"normal", L" --speed normal", {}},
+                      SpeedRun{"fast", L" --speed=fast", {}},
+                      SpeedRun{"instant", L" --speed instant", {}},
+                      SpeedRun{"unknown", L" --speed=slow", "tallowmere: unknown speed \"slow\""},
+                      SpeedRun{"missing", L" --speed", "tallowmere: --speed needs a speed"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 class ProgramWithHeldSave : public GameFolder {};
 
 // Another program holds the progress file open and shares it with no one: the
