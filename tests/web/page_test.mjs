@@ -386,6 +386,35 @@ describe('the player\'s settings', () => {
     }));
 });
 
+// The speed chosen on the page reaches the game as its command line: at
+// instant the opening's first passage comes to the widget in one write, at
+// the other speeds a character at a time (the build without pauses still
+// types them one by one).
+describe('the speed chosen on the page', () => {
+  for (const [speed, whole] of [['normal', false], ['fast', false], ['instant', true]]) {
+    it(`types the opening at ${speed}`, () =>
+      withGame('page-instant', {}, async ({page}) => {
+        await waitForText(page, 'TALLOWMERE');
+        await page.click(`[data-speed="${speed}"]`);
+        await page.reload();
+        await waitForText(page, 'TALLOWMERE');
+        await page.evaluate(() => {
+          window.widgetWrites = [];
+          const write = Module.terminal.write.bind(Module.terminal);
+          Module.terminal.write = (data, callback) => {
+            window.widgetWrites.push(typeof data === 'string' ? data : new TextDecoder().decode(data));
+            return write(data, callback);
+          };
+        });
+        await typeKeys(page, '', {enter: true});
+        await waitForText(page, 'The clock strikes three');
+        const writes = await page.evaluate(() => window.widgetWrites);
+        assert.equal(writes.some((text) => text.includes('The clock strikes three,')), whole,
+                     JSON.stringify(writes.slice(0, 5)));
+      }));
+  }
+});
+
 describe('the page\'s storage', () => {
   it('asks the browser to keep it', () =>
     withGame('page-instant', {}, async ({page}) => {
