@@ -329,12 +329,17 @@ describe('the page with less motion', () => {
       await waitForText(page, 'The clock strikes three');
     }));
 
-  it('starts at the instant speed, and lets the player choose another', () =>
+  it('types each passage out whole, and lets the player choose another speed', () =>
     withGame('page', {reducedMotion: true}, async ({page}) => {
       await waitForText(page, 'TALLOWMERE');
       assert.deepEqual(await page.evaluate(() => Module.arguments), ['--speed', 'instant']);
       assert.equal(await page.$eval('[data-speed="instant"]', (b) => b.getAttribute('aria-pressed')),
                    'true');
+      await recordWidgetWrites(page);
+      await typeKeys(page, '', {enter: true});
+      await waitForRead(page);
+      const writes = await page.evaluate(() => window.widgetWrites);
+      assert.ok(writes.some((w) => w.includes(FIRST_PASSAGE)), writes.join('|'));
       await page.click('[data-speed="normal"]');
       await page.reload();
       await waitForText(page, 'TALLOWMERE');
@@ -398,14 +403,7 @@ describe('the speed chosen on the page', () => {
         await page.click(`[data-speed="${speed}"]`);
         await page.reload();
         await waitForText(page, 'TALLOWMERE');
-        await page.evaluate(() => {
-          window.widgetWrites = [];
-          const write = Module.terminal.write.bind(Module.terminal);
-          Module.terminal.write = (data, callback) => {
-            window.widgetWrites.push(typeof data === 'string' ? data : new TextDecoder().decode(data));
-            return write(data, callback);
-          };
-        });
+        await recordWidgetWrites(page);
         await typeKeys(page, '', {enter: true});
         await waitForText(page, 'The clock strikes three');
         const writes = await page.evaluate(() => window.widgetWrites);
