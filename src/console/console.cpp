@@ -1,7 +1,10 @@
-// The shared input stream and the free functions the game calls.
+// The console's rules, once for every back end, and the free functions the
+// game calls.
 #include "console/console.h"
 
 #include <cstring>
+
+#include "console/escapes.h"
 
 namespace tallowmere {
 namespace {
@@ -10,15 +13,117 @@ namespace {
 // hands over one line per read anyway.
 constexpr std::size_t INPUT_CHUNK = 4096;
 
-ConsoleBackend* currentConsole = nullptr;
-
-ConsoleBackend& console() {
-  return *currentConsole;
-}
+Console* currentConsole = nullptr;
 
 }  // namespace
 
-bool ConsoleBackend::fillBuffer() {
+Console::Console(ConsoleBackend& backend) : backend_(backend), deadlines_(backend.clock()) {}
+
+Console::~Console() {
+  flushClear();
+}
+
+void Console::show(std::string_view text) {
+  if (!clearPending_) {
+    if (!text.empty()) {
+      backend_.write(text, 0);
+    }
+    return;
+  }
+  clearPending_ = false;
+  // The clear and what follows it go out together, so a title frame
+  // replaces the one before in a single write.
+  std::string withClear(escapes::CLEAR_SCREEN);
+  withClear += text;
+  backend_.write(withClear, escapes::CLEAR_SCREEN.size());
+}
+
+void Console::flushClear() {
+  if (clearPending_) {
+    show({});
+  }
+}
+
+void Console::pause(int ms) {
+  if (ms > 0) {
+    deadlines_.pause(ms);
+  }
+}
+
+void Console::write(std::string_view text) {
+  writeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_));
+}
+
+void Console::write(const WrappedText& text) {
+  writeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_));
+}
+
+void Console::writeLaidOut(const std::string& laidOut) {
+  onWrite(laidOut);
+  // Any output other than a typed character ends a passage: the next pause
+  // counts in full.
+  deadlines_.restart();
+  show(laidOut);
+}
+
+void Console::type(std::string_view text, int delayMs) {
+  typeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_), delayMs);
+}
+
+void Console::type(const WrappedText& text, int delayMs) {
+  typeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_), delayMs);
+}
+
+void Console::typeLaidOut(const std::string& laidOut, int delayMs) {
+  if (speed_ == TextSpeed::INSTANT) {
+    // Whole, at once: a screen reader hears the passage in one piece.
+    if (!laidOut.empty()) {
+      writeLaidOut(laidOut);
+    }
+    return;
+  }
+  const int pauseMs = typedDelayMs(speed_, delayMs);
+  for (const char c : laidOut) {
+    onTyped(c, pauseMs);
+    show(std::string_view(&c, 1));
+    pause(pauseMs);
+  }
+}
+
+void Console::clear() {
+  onClear();
+  deadlines_.restart();
+  // Held back until the next write, pause or read, whichever comes first:
+  // the player sees the same screen at every moment the game waits.
+  clearPending_ = backend_.features().clears;
+  row_ = {};
+}
+
+void Console::setColours() {
+  onColours();
+  deadlines_.restart();
+  if (!backend_.features().colours) {
+    return;
+  }
+  // The game's colours clear the window too, so that every cell takes them:
+  // a clear held back until now is part of them.
+  clearPending_ = false;
+  backend_.write(escapes::GAME_COLOURS, escapes::GAME_COLOURS.size());
+  row_ = {};
+}
+
+void Console::sleep(int ms) {
+  onSleep(ms);
+  flushClear();
+  pause(ms);
+}
+
+void Console::beginRead() {
+  // The player takes their own time: whatever is typed next is a new passage.
+  deadlines_.restart();
+}
+
+bool Console::fillBuffer() {
   if (pendingStart_ < pending_.size()) {
     return true;
   }
@@ -28,8 +133,10 @@ bool ConsoleBackend::fillBuffer() {
     onEndOfInput();
     return false;
   }
+  // The player answers the screen as it stands once the game waits.
+  flushClear();
   char chunk[INPUT_CHUNK];
-  const std::size_t got = readInput(chunk, sizeof chunk);
+  const std::size_t got = backend_.readInput(chunk, sizeof chunk);
   if (got == 0) {
     ended_ = true;
     onEndOfInput();
@@ -38,37 +145,14 @@ bool ConsoleBackend::fillBuffer() {
   pending_.assign(chunk, got);
   // The console showed the line as the player typed it, and the Enter that
   // ended it took the cursor to the start of the next row.
-  if (echoesInput()) {
-    advanceRow(pending_, screenColumns(), &row_);
+  if (backend_.echoesInput()) {
+    advanceRow(pending_, backend_.screenColumns(), &row_);
   }
   return true;
 }
 
-void ConsoleBackend::writePacedText(std::string_view text, int delayMs) {
-  for (const char c : text) {
-    writePaced(c, delayMs);
-  }
-}
-
-std::string ConsoleBackend::layOut(std::string_view text) {
-  return fitToWindow(text, screenColumns(), &row_);
-}
-
-std::string ConsoleBackend::layOut(const WrappedText& text) {
-  return fitToWindow(text, screenColumns(), &row_);
-}
-
-void ConsoleBackend::typeAtSpeed(std::string_view laidOut, int delayMs) {
-  if (speed_ != TextSpeed::INSTANT) {
-    writePacedText(laidOut, typedDelayMs(speed_, delayMs));
-  } else if (!laidOut.empty()) {
-    // Whole, at once: a screen reader hears the passage in one piece.
-    write(laidOut);
-  }
-}
-
-int ConsoleBackend::readChar() {
-  onRead();
+int Console::readChar() {
+  beginRead();
   if (!fillBuffer()) {
     return END_OF_INPUT;
   }
@@ -77,8 +161,8 @@ int ConsoleBackend::readChar() {
   return static_cast<unsigned char>(c);
 }
 
-std::size_t ConsoleBackend::readLine(char* buffer, std::size_t size) {
-  onRead();
+std::size_t Console::readLine(char* buffer, std::size_t size) {
+  beginRead();
   if (size == 0) {
     return 0;
   }
@@ -103,14 +187,14 @@ std::size_t ConsoleBackend::readLine(char* buffer, std::size_t size) {
   return count;
 }
 
-bool ConsoleBackend::keyPressed() {
-  const bool pressed = pendingStart_ < pending_.size() || ended_ || pollKey();
+bool Console::keyPressed() {
+  const bool pressed = pendingStart_ < pending_.size() || ended_ || backend_.keyWaiting();
   onKeyTest(pressed);
   return pressed;
 }
 
-ConsoleScope::ConsoleScope(ConsoleBackend& backend) : previous_(currentConsole) {
-  currentConsole = &backend;
+ConsoleScope::ConsoleScope(Console& console) : previous_(currentConsole) {
+  currentConsole = &console;
 }
 
 ConsoleScope::~ConsoleScope() {
@@ -118,46 +202,57 @@ ConsoleScope::~ConsoleScope() {
 }
 
 void writeText(std::string_view text) {
-  ConsoleBackend& screen = console();
-  screen.write(screen.layOut(text));
+  if (currentConsole != nullptr) {
+    currentConsole->write(text);
+  }
 }
 void writeText(const WrappedText& text) {
-  ConsoleBackend& screen = console();
-  screen.write(screen.layOut(text));
+  if (currentConsole != nullptr) {
+    currentConsole->write(text);
+  }
 }
 void typeText(std::string_view text, int delayMs) {
-  ConsoleBackend& screen = console();
-  screen.typeAtSpeed(screen.layOut(text), delayMs);
+  if (currentConsole != nullptr) {
+    currentConsole->type(text, delayMs);
+  }
 }
 void typeText(const WrappedText& text, int delayMs) {
-  ConsoleBackend& screen = console();
-  screen.typeAtSpeed(screen.layOut(text), delayMs);
+  if (currentConsole != nullptr) {
+    currentConsole->type(text, delayMs);
+  }
 }
 void clearScreen() {
-  ConsoleBackend& screen = console();
-  screen.clear();
-  screen.homeCursor();
+  if (currentConsole != nullptr) {
+    currentConsole->clear();
+  }
 }
 void setConsoleColours() {
-  console().setColours();
+  if (currentConsole != nullptr) {
+    currentConsole->setColours();
+  }
 }
 int keyPressed() {
-  return console().keyPressed() ? 1 : 0;
+  // The end of input counts as a key.
+  return currentConsole == nullptr || currentConsole->keyPressed() ? 1 : 0;
 }
 void sleepMs(int ms) {
-  console().sleep(ms);
+  if (currentConsole != nullptr) {
+    currentConsole->sleep(ms);
+  }
 }
 int readChar() {
-  return console().readChar();
+  return currentConsole != nullptr ? currentConsole->readChar() : END_OF_INPUT;
 }
 std::size_t readLine(char* buffer, std::size_t size) {
-  return console().readLine(buffer, size);
+  return currentConsole != nullptr ? currentConsole->readLine(buffer, size) : 0;
 }
 void quitGame() {
-  console().quit();
+  if (currentConsole != nullptr) {
+    currentConsole->quit();
+  }
 }
 bool quittingGame() {
-  return console().quitting();
+  return currentConsole == nullptr || currentConsole->quitting();
 }
 
 }  // namespace tallowmere

@@ -1,14 +1,19 @@
-// The narrow seam between the game and whatever console it runs on.
+// The seam between the game and whatever console it runs on: the console's
+// rules, kept once here, and the few operations a platform supplies.
 //
 // Game code (the scenes, the story, the reader) calls only the free functions
-// below. Behind them sits one back end at a time: the real terminal when the
-// game is played, or a scripted console in the tests.
+// at the bottom. Behind them sits one Console, which decides what is written
+// when: the held-back clear, the pauses, the window's column, the echo, the
+// input stream. Below it sits one ConsoleBackend, which only moves bytes and
+// time for its platform: the real terminal, the Windows console, the web
+// page's widget, or a scripted console in the tests.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "console/pause_deadlines.h"
 #include "console/text_speed.h"
 #include "console/window_fit.h"
 
@@ -22,52 +27,77 @@ enum class Pacing { REAL_TIME, INSTANT };
 // Returned by readChar when no more input will ever come.
 inline constexpr int END_OF_INPUT = -1;
 
-// A console the game can be played on. The input side is one stream shared by
-// every read of the game, so the bytes a back end delivers are kept here and
-// handed out by the non-virtual reads; what one read leaves is what the next
-// one gets.
+// What a screen can be sent besides text.
+struct ScreenFeatures {
+  // Clears (and, on a terminal, the game's own screen).
+  bool clears = false;
+  // The game's colours.
+  bool colours = false;
+};
+
+// What only a platform can do for the game's console. Nothing here knows a
+// rule of the game: the Console above decides every byte and every pause.
 class ConsoleBackend {
  public:
   ConsoleBackend() = default;
   ConsoleBackend(const ConsoleBackend&) = delete;
   ConsoleBackend& operator=(const ConsoleBackend&) = delete;
+  // Set-up happens in a back end's constructor, and every change it made is
+  // undone in its destructor.
   virtual ~ConsoleBackend() = default;
 
-  // Output: each call reaches the screen before it returns.
-  virtual void write(std::string_view text) = 0;
-  // One typed character, visible before the pause that follows it.
-  virtual void writePaced(char c, int delayMs) = 0;
-  // A whole passage typed out, each character written and paused as
-  // writePaced does. The passage is laid out for the window before its first
-  // character, so a word never moves to the next row half typed.
-  virtual void writePacedText(std::string_view text, int delayMs);
-  virtual void clear() = 0;
-  virtual void setColours() = 0;
-  virtual void sleep(int ms) = 0;
-
+  // Puts `bytes` on the screen in one write, before returning. When
+  // `freshScreenBytes` is not 0, that many bytes at the front are one of the
+  // screen-wide sequences of escapes.h (a clear, or the game's colours, which
+  // clear too): what the screen showed is gone, and what follows them is the
+  // first thing on a fresh screen.
+  virtual void write(std::string_view bytes, std::size_t freshScreenBytes) = 0;
+  // The clock the pauses run on.
+  virtual SteadyClock& clock() = 0;
+  // Blocks until input arrives and copies at most `size` bytes of it into
+  // `buffer`. Returns 0 once the input has ended.
+  virtual std::size_t readInput(char* buffer, std::size_t size) = 0;
+  // Whether a key (or the end of input) is waiting that readInput has not
+  // yet handed over, without waiting for one.
+  virtual bool keyWaiting() = 0;
   // How many columns the window has right now. 0 when the output is not a
   // window, or its width cannot be told: then no line is ever broken for it.
-  // Asked for each line or passage, so a window resized during play is laid
-  // out anew from the next one.
-  virtual int screenColumns() { return 0; }
-  // Whether what the player types shows on this window (a terminal in line
-  // mode echoes it, Enter included).
-  virtual bool echoesInput() { return true; }
+  virtual int screenColumns() = 0;
+  // Whether what the player types shows on the screen as it is typed, Enter
+  // included, as a terminal in line mode shows it.
+  virtual bool echoesInput() = 0;
+  // What the screen may be sent besides text.
+  virtual ScreenFeatures features() = 0;
+};
 
-  // Lays `text` out for the window from where the cursor stands now (see
-  // window_fit.h), and moves the cursor on past it.
-  std::string layOut(std::string_view text);
-  std::string layOut(const WrappedText& text);
-  // The window was cleared: the cursor is at the top left.
-  void homeCursor() { row_ = {}; }
+// The game's console: every rule of what reaches the screen when, on top of
+// one back end. The input side is one stream shared by every read of the
+// game; what one read leaves is what the next one gets.
+class Console {
+ public:
+  explicit Console(ConsoleBackend& backend);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  // A clear still held back is written before the back end restores its
+  // screen.
+  virtual ~Console();
 
+  // Lays `text` out for the window and writes it at once.
+  void write(std::string_view text);
+  void write(const WrappedText& text);
+  // Lays `text` out for the window, before its first character, so a word
+  // never moves to the next row half typed; then types it at the player's
+  // speed: each character written and shown before its pause (`delayMs` at
+  // the narrator's own pace), or the whole passage in one write when the
+  // player wants it at once.
+  void type(std::string_view text, int delayMs);
+  void type(const WrappedText& text, int delayMs);
   // How fast passages are typed out on this console, as the player chose.
   void setTextSpeed(TextSpeed speed) { speed_ = speed; }
-  // Types out a passage already laid out, at the player's speed: paced as
-  // writePacedText does, or whole in one write when the player wants it at once.
-  void typeAtSpeed(std::string_view laidOut, int delayMs);
+  void clear();
+  void setColours();
+  void sleep(int ms);
 
-  // The shared input stream.
   int readChar();
   // Like fgets with a buffer of `size` bytes: at most size - 1 characters, up
   // to and including the first newline, then a zero byte. Returns how many
@@ -82,47 +112,53 @@ class ConsoleBackend {
   bool quitting() const { return quitting_; }
 
  protected:
-  // Blocks until input arrives and copies at most `size` bytes of it into
-  // `buffer`. Returns 0 once the input has ended.
-  virtual std::size_t readInput(char* buffer, std::size_t size) = 0;
-  // Asks the console, without waiting, whether a key is waiting that the
-  // game has not yet read into its own buffer.
-  virtual bool pollKey() = 0;
-
-  // Every read the game makes, before it is answered, whether the answer is
-  // already waiting here or the console is asked for more.
-  virtual void onRead() {}
-
-  // Hooks for a back end that records what happens (the scripted console).
+  // Hooks for a console that records what the game asked of it (the
+  // scripted console of the tests), each called as the game asks.
+  virtual void onWrite(std::string_view /*laidOut*/) {}
+  virtual void onTyped(char /*c*/, int /*delayMs*/) {}
+  virtual void onClear() {}
+  virtual void onColours() {}
+  virtual void onSleep(int /*ms*/) {}
   virtual void onConsumed(std::string_view /*text*/) {}
   virtual void onEndOfInput() {}
   virtual void onKeyTest(bool /*pressed*/) {}
 
  private:
+  void writeLaidOut(const std::string& laidOut);
+  void typeLaidOut(const std::string& laidOut, int delayMs);
+  // Writes `text`, after the held-back clear if there is one, in one write.
+  void show(std::string_view text);
+  void flushClear();
+  void pause(int ms);
+  void beginRead();
   bool fillBuffer();
 
+  ConsoleBackend& backend_;
+  PauseDeadlines deadlines_;
+  bool clearPending_ = false;
+  TextSpeed speed_ = TextSpeed::NORMAL;
+  ScreenRow row_;        // where the game's output and the echo leave the cursor
   std::string pending_;  // bytes read from the console, not yet taken
   std::size_t pendingStart_ = 0;
   bool ended_ = false;  // the input reported its end: it stays ended
   bool quitting_ = false;
-  ScreenRow row_;  // where the game's output and the echo leave the cursor
-  TextSpeed speed_ = TextSpeed::NORMAL;
 };
 
-// Makes `backend` the console of the game for the lifetime of the scope,
+// Makes `console` the console of the game for the lifetime of the scope,
 // and puts the previous one back afterwards.
 class ConsoleScope {
  public:
-  explicit ConsoleScope(ConsoleBackend& backend);
+  explicit ConsoleScope(Console& console);
   ConsoleScope(const ConsoleScope&) = delete;
   ConsoleScope& operator=(const ConsoleScope&) = delete;
   ~ConsoleScope();
 
  private:
-  ConsoleBackend* previous_;
+  Console* previous_;
 };
 
-// The console operations the game calls.
+// The console operations the game calls. With no console in scope nothing
+// is shown, nothing waits, and the input has ended: the game winds down.
 void writeText(std::string_view text);
 void writeText(const WrappedText& text);
 // Types `text` out with `delayMs` after each character, at the speed the

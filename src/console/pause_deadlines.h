@@ -21,6 +21,13 @@ class SteadyClock {
   virtual void sleepUntilNs(std::int64_t deadlineNs) = 0;
 };
 
+// The clock of the builds without pauses: it never waits, and never moves.
+class InstantClock final : public SteadyClock {
+ public:
+  std::int64_t nowNs() override { return 0; }
+  void sleepUntilNs(std::int64_t /*deadlineNs*/) override {}
+};
+
 // Within a passage each pause ends a whole delay after the previous one
 // ended, so the time spent writing and waking up does not add up over a long
 // text. Anything else the game does between two pauses (a read, a line

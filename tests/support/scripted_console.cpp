@@ -3,11 +3,78 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 
 namespace tallowmere::testing {
+namespace {
+
+constexpr std::int64_t NANOS_PER_MS = 1'000'000;
+
+}  // namespace
+
+void PrintTo(const ScreenWrite& write, std::ostream* out) {
+  *out << '"';
+  for (const char c : write.bytes) {
+    if (c == '\x1b') {
+      *out << "\\x1b";
+    } else if (c == '\n') {
+      *out << "\\n";
+    } else {
+      *out << c;
+    }
+  }
+  *out << "\" (" << write.freshScreenBytes << " fresh)";
+}
+
+void VirtualClock::sleepUntilNs(std::int64_t deadlineNs) {
+  pausesMs_.push_back(static_cast<double>(deadlineNs - nowNs_) / NANOS_PER_MS);
+  nowNs_ = std::max(nowNs_, deadlineNs);
+}
+
+void VirtualClock::passMs(long ms) {
+  nowNs_ += ms * NANOS_PER_MS;
+}
+
+void VirtualClock::reachMs(long ms) {
+  nowNs_ = std::max(nowNs_, ms * NANOS_PER_MS);
+}
+
+long VirtualClock::elapsedMs() const {
+  return static_cast<long>(nowNs_ / NANOS_PER_MS);
+}
+
+ScriptedScreen::ScriptedScreen(std::string input, long keyArrivesAfterMs)
+    : input_(std::move(input)), keyArrivesAfterMs_(keyArrivesAfterMs) {}
+
+void ScriptedScreen::write(std::string_view bytes, std::size_t freshScreenBytes) {
+  writes_.push_back({std::string(bytes), freshScreenBytes});
+}
+
+std::size_t ScriptedScreen::readInput(char* buffer, std::size_t size) {
+  ++reads_;
+  if (inputPosition_ >= input_.size()) {
+    return 0;
+  }
+  // The player types their input only when the script says; waiting for it
+  // costs virtual time, never real time.
+  clock_.reachMs(keyArrivesAfterMs_);
+  // Like a terminal in line mode: one line per read.
+  const std::size_t lineEnd =
+      wholeInputPerRead_ ? std::string::npos : input_.find('\n', inputPosition_);
+  const std::size_t lineLength =
+      (lineEnd == std::string::npos ? input_.size() : lineEnd + 1) - inputPosition_;
+  const std::size_t count = std::min(lineLength, size);
+  std::memcpy(buffer, input_.data() + inputPosition_, count);
+  inputPosition_ += count;
+  return count;
+}
+
+bool ScriptedScreen::keyWaiting() {
+  return inputPosition_ >= input_.size() || clock_.elapsedMs() >= keyArrivesAfterMs_;
+}
 
 ScriptedConsole::ScriptedConsole(std::string input, long keyArrivesAfterMs)
-    : input_(std::move(input)), keyArrivesAfterMs_(keyArrivesAfterMs) {}
+    : ScriptedScreenHolder(std::move(input), keyArrivesAfterMs), Console(screen_) {}
 
 const std::string& ScriptedConsole::transcript() {
   close();
@@ -15,7 +82,7 @@ const std::string& ScriptedConsole::transcript() {
 }
 
 std::string_view ScriptedConsole::unread() const {
-  return std::string_view(input_).substr(consumed_);
+  return screen_.script().substr(consumed_);
 }
 
 void ScriptedConsole::close() {
@@ -30,13 +97,13 @@ void ScriptedConsole::mark(std::string_view marker) {
   transcript_ += marker;
 }
 
-void ScriptedConsole::write(std::string_view text) {
+void ScriptedConsole::onWrite(std::string_view laidOut) {
   close();
-  transcript_ += text;
+  transcript_ += laidOut;
   ++writes_;
 }
 
-void ScriptedConsole::writePaced(char c, int delayMs) {
+void ScriptedConsole::onTyped(char c, int delayMs) {
   if (open_ != Open::PACED || openDelayMs_ != delayMs) {
     close();
     transcript_ += '{' + std::to_string(delayMs) + '|';
@@ -44,43 +111,19 @@ void ScriptedConsole::writePaced(char c, int delayMs) {
     openDelayMs_ = delayMs;
   }
   transcript_ += c;
-  elapsedMs_ += delayMs;
   ++writes_;
 }
 
-void ScriptedConsole::clear() {
+void ScriptedConsole::onClear() {
   mark("{clear}");
 }
 
-void ScriptedConsole::setColours() {
+void ScriptedConsole::onColours() {
   mark("{colours}");
 }
 
-void ScriptedConsole::sleep(int ms) {
+void ScriptedConsole::onSleep(int ms) {
   mark("{sleep " + std::to_string(ms) + "}");
-  elapsedMs_ += ms;
-}
-
-std::size_t ScriptedConsole::readInput(char* buffer, std::size_t size) {
-  ++reads_;
-  if (inputPosition_ >= input_.size()) {
-    return 0;
-  }
-  // The player types their input only when the script says; waiting for it
-  // costs virtual time, never real time.
-  elapsedMs_ = std::max(elapsedMs_, keyArrivesAfterMs_);
-  // Like a terminal in line mode: one line per read.
-  const std::size_t lineEnd = input_.find('\n', inputPosition_);
-  const std::size_t lineLength =
-      (lineEnd == std::string::npos ? input_.size() : lineEnd + 1) - inputPosition_;
-  const std::size_t count = std::min(lineLength, size);
-  std::memcpy(buffer, input_.data() + inputPosition_, count);
-  inputPosition_ += count;
-  return count;
-}
-
-bool ScriptedConsole::pollKey() {
-  return inputPosition_ >= input_.size() || elapsedMs_ >= keyArrivesAfterMs_;
 }
 
 void ScriptedConsole::onConsumed(std::string_view text) {

@@ -1,8 +1,8 @@
 // A console for tests: input from a string, output into a transcript, and a
 // virtual clock that adds up pauses instead of sleeping.
 //
-// The transcript is the game's output byte for byte, with markers for what a
-// screen would not show as text:
+// The transcript is what the game asked of its console, byte for byte, with
+// markers for what a screen would not show as text:
 //   {40|abc}      characters typed at 40 ms each
 //   {sleep 1000}  a pause
 //   {clear}       the screen cleared
@@ -11,45 +11,126 @@
 //   {in:look↵}    input the game consumed, as a terminal would echo it; an
 //                 Enter (↵) is followed by a line break
 //   {eof}         a read found the input ended
+// Below the transcript the console's own rules run as on every front end, on
+// a scripted back end that keeps the bytes they sent and the pauses they
+// waited, for the tests of those rules.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "inventory/inventory.h"
 
 namespace tallowmere::testing {
 
-class ScriptedConsole final : public ConsoleBackend {
+// One write that reached the scripted screen.
+struct ScreenWrite {
+  std::string bytes;
+  // How many bytes at the front began a fresh screen.
+  std::size_t freshScreenBytes = 0;
+  bool operator==(const ScreenWrite&) const = default;
+};
+void PrintTo(const ScreenWrite& write, std::ostream* out);
+
+// Moves on only by what it is asked to wait and by the time a test says
+// passes; records every pause it is asked for, in milliseconds.
+class VirtualClock final : public SteadyClock {
+ public:
+  std::int64_t nowNs() override { return nowNs_; }
+  void sleepUntilNs(std::int64_t deadlineNs) override;
+  void passMs(long ms);
+  void reachMs(long ms);
+  long elapsedMs() const;
+  const std::vector<double>& pausesMs() const { return pausesMs_; }
+
+ private:
+  std::int64_t nowNs_ = 0;
+  std::vector<double> pausesMs_;
+};
+
+// The platform's part of a scripted console: a screen that keeps every write,
+// input typed from a script, and the virtual clock.
+class ScriptedScreen final : public ConsoleBackend {
  public:
   // `keyArrivesAfterMs`: the player's input is typed only once the virtual
   // clock has reached this time. Until then no key is waiting; a read that
   // needs input before then waits for it, moving the clock on.
-  explicit ScriptedConsole(std::string input, long keyArrivesAfterMs = 0);
+  explicit ScriptedScreen(std::string input, long keyArrivesAfterMs = 0);
 
-  const std::string& transcript();
-  long elapsedMs() const { return elapsedMs_; }
-  // How many times the game read from the console, and wrote to it.
-  long reads() const { return reads_; }
-  long writes() const { return writes_; }
-  // The input nobody has read yet.
-  std::string_view unread() const;
+  void write(std::string_view bytes, std::size_t freshScreenBytes) override;
+  SteadyClock& clock() override { return clock_; }
+  std::size_t readInput(char* buffer, std::size_t size) override;
+  bool keyWaiting() override;
+  int screenColumns() override { return columns_; }
+  bool echoesInput() override { return echoes_; }
+  ScreenFeatures features() override { return features_; }
+
   // Pretends to be a window this many columns wide; by default it is none,
   // so nothing is ever laid out for a width.
   void setScreenColumns(int columns) { columns_ = columns; }
+  // By default the screen takes clears and colours.
+  void setFeatures(ScreenFeatures features) { features_ = features; }
+  // By default what the player types shows as it is typed.
+  void setEchoes(bool echoes) { echoes_ = echoes; }
+  // By default each read hands over one line, as a terminal in line mode
+  // does; this hands over all the input in the first read, as a pipe does
+  // that a script was written to before the game started.
+  void setWholeInputPerRead() { wholeInputPerRead_ = true; }
 
-  void write(std::string_view text) override;
-  void writePaced(char c, int delayMs) override;
-  void clear() override;
-  void setColours() override;
-  void sleep(int ms) override;
-  int screenColumns() override { return columns_; }
+  const std::vector<ScreenWrite>& writes() const { return writes_; }
+  VirtualClock& virtualClock() { return clock_; }
+  long elapsedMs() const { return clock_.elapsedMs(); }
+  long reads() const { return reads_; }
+  // The whole input, read or not.
+  std::string_view script() const { return input_; }
+
+ private:
+  std::string input_;
+  std::size_t inputPosition_ = 0;
+  long keyArrivesAfterMs_;
+  VirtualClock clock_;
+  std::vector<ScreenWrite> writes_;
+  long reads_ = 0;
+  int columns_ = 0;
+  ScreenFeatures features_{true, true};
+  bool echoes_ = true;
+  bool wholeInputPerRead_ = false;
+};
+
+// Holds the scripted screen for ScriptedConsole, so that it is built before
+// the Console on top of it and outlives it.
+class ScriptedScreenHolder {
+ protected:
+  ScriptedScreenHolder(std::string input, long keyArrivesAfterMs)
+      : screen_(std::move(input), keyArrivesAfterMs) {}
+  ScriptedScreen screen_;
+};
+
+class ScriptedConsole final : private ScriptedScreenHolder, public Console {
+ public:
+  explicit ScriptedConsole(std::string input, long keyArrivesAfterMs = 0);
+
+  const std::string& transcript();
+  long elapsedMs() const { return screen_.elapsedMs(); }
+  // How many times the game read from the console, and wrote to it.
+  long reads() const { return screen_.reads(); }
+  long writes() const { return writes_; }
+  // The input nobody has read yet.
+  std::string_view unread() const;
+  void setScreenColumns(int columns) { screen_.setScreenColumns(columns); }
+  // The back end below the console's rules.
+  ScriptedScreen& screen() { return screen_; }
 
  protected:
-  std::size_t readInput(char* buffer, std::size_t size) override;
-  bool pollKey() override;
+  void onWrite(std::string_view laidOut) override;
+  void onTyped(char c, int delayMs) override;
+  void onClear() override;
+  void onColours() override;
+  void onSleep(int ms) override;
   void onConsumed(std::string_view text) override;
   void onEndOfInput() override;
   void onKeyTest(bool pressed) override;
@@ -59,17 +140,11 @@ class ScriptedConsole final : public ConsoleBackend {
   void close();
   void mark(std::string_view marker);
 
-  std::string input_;
-  std::size_t inputPosition_ = 0;
-  long keyArrivesAfterMs_;
   std::string transcript_;
   Open open_ = Open::NOTHING;
   int openDelayMs_ = 0;
-  long elapsedMs_ = 0;
-  long reads_ = 0;
   long writes_ = 0;
   std::size_t consumed_ = 0;
-  int columns_ = 0;
 };
 
 // Plays `game` against a scripted console with `input` and returns the transcript.

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   tallowmere::setTitleCardFolders(
       tallowmere::titleCardFolders(tallowmere::programFolder(argc > 0 ? argv[0] : nullptr)));
   tallowmere::TerminalConsole terminal(tallowmere::Pacing::INSTANT);
-  terminal.setTextSpeed(commandLine.speed);
-  const tallowmere::ConsoleScope scope(terminal);
+  tallowmere::Console console(terminal);
+  console.setTextSpeed(commandLine.speed);
+  const tallowmere::ConsoleScope scope(console);
   return tallowmere::runGame();
 }

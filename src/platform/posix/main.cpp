@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   tallowmere::setTitleCardFolders(
       tallowmere::titleCardFolders(tallowmere::programFolder(argc > 0 ? argv[0] : nullptr)));
   tallowmere::TerminalConsole terminal;
-  terminal.setTextSpeed(commandLine.speed);
-  const tallowmere::ConsoleScope scope(terminal);
+  tallowmere::Console console(terminal);
+  console.setTextSpeed(commandLine.speed);
+  const tallowmere::ConsoleScope scope(console);
   return tallowmere::runGame();
 }

@@ -279,19 +279,12 @@ void restoreTerminal() {
 }
 
 TerminalConsole::TerminalConsole(Pacing pacing)
-    : TerminalConsole(pacing, STDIN_FILENO, STDOUT_FILENO, monotonicClock()) {}
-
-TerminalConsole::TerminalConsole(int input, int output, SteadyClock& clock)
-    : TerminalConsole(Pacing::REAL_TIME, input, output, clock) {}
-
-TerminalConsole::TerminalConsole(Pacing pacing, int input, int output, SteadyClock& clock)
-    : pacing_(pacing),
-      input_(input),
-      output_(output),
-      outputIsTerminal_(isatty(output) != 0),
+    : clock_(pacing == Pacing::REAL_TIME ? &monotonicClock() : &instant_),
+      input_(STDIN_FILENO),
+      output_(STDOUT_FILENO),
+      outputIsTerminal_(isatty(output_) != 0),
       features_(screenFeatures(outputIsTerminal_, std::getenv("TERM"), std::getenv("NO_COLOR"))),
-      inputIsTerminal_(isatty(input) != 0),
-      deadlines_(clock) {
+      inputIsTerminal_(isatty(input_) != 0) {
   if (inputIsTerminal_) {
     inputIsTerminal_ = tcgetattr(input_, &originalModes) == 0;
     haveOriginalModes = inputIsTerminal_ ? 1 : 0;
@@ -309,74 +302,28 @@ TerminalConsole::TerminalConsole(Pacing pacing, int input, int output, SteadyClo
 }
 
 TerminalConsole::~TerminalConsole() {
-  flushClear();
   restoreTerminal();
   removeSignalHandlers();
 }
 
-void TerminalConsole::write(std::string_view text) {
-  deadlines_.restart();
-  show(clearPending_ ? escapes::CLEAR_SCREEN : std::string_view(), text);
+ScreenFeatures TerminalConsole::features() {
+  return {(features_ & SCREEN_ESCAPES) != 0, (features_ & SCREEN_COLOURS) != 0};
 }
 
-void TerminalConsole::writePaced(char c, int delayMs) {
-  show(clearPending_ ? escapes::CLEAR_SCREEN : std::string_view(), std::string_view(&c, 1));
-  if (pacing_ == Pacing::REAL_TIME && delayMs > 0) {
-    deadlines_.pause(delayMs);
+void TerminalConsole::write(std::string_view bytes, std::size_t freshScreenBytes) {
+  // The colours are put back on the way out once the game has set them.
+  if (bytes.substr(0, freshScreenBytes) == escapes::GAME_COLOURS) {
+    coloursChanged = 1;
   }
-}
-
-void TerminalConsole::show(std::string_view freshScreen, std::string_view text) {
-  clearPending_ = false;
   const bool recording = onGameScreen != 0;
   const StopHeldBack held(recording);
   if (recording) {
-    if (!freshScreen.empty()) {
+    if (freshScreenBytes > 0) {
       shownLength = 0;
     }
-    remember(text);
+    remember(bytes.substr(freshScreenBytes));
   }
-  if (freshScreen.empty()) {
-    writeAll(output_, text);
-    return;
-  }
-  // A fresh screen and what follows it go out together, so a title frame
-  // replaces the one before in a single write.
-  std::string withClear(freshScreen);
-  withClear += text;
-  writeAll(output_, withClear);
-}
-
-void TerminalConsole::clear() {
-  deadlines_.restart();
-  // Held back until the next write, pause or read, whichever comes first:
-  // the player sees the same screen at every moment the game waits.
-  clearPending_ = (features_ & SCREEN_ESCAPES) != 0;
-}
-
-void TerminalConsole::flushClear() {
-  if (clearPending_) {
-    show(escapes::CLEAR_SCREEN, {});
-  }
-}
-
-void TerminalConsole::setColours() {
-  deadlines_.restart();
-  if ((features_ & SCREEN_COLOURS) != 0) {
-    coloursChanged = 1;
-    show(escapes::GAME_COLOURS, {});
-  }
-}
-
-void TerminalConsole::sleep(int ms) {
-  flushClear();
-  if (pacing_ == Pacing::REAL_TIME && ms > 0) {
-    deadlines_.pause(ms);
-  }
-}
-
-void TerminalConsole::onRead() {
-  deadlines_.restart();  // the player takes their own time
+  writeAll(output_, bytes);
 }
 
 int TerminalConsole::screenColumns() {
@@ -393,7 +340,6 @@ bool TerminalConsole::echoesInput() {
 }
 
 std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
-  flushClear();
   while (true) {
     const ssize_t got = ::read(input_, buffer, size);
     if (got > 0 && echoesInput()) {
@@ -420,7 +366,7 @@ std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
   }
 }
 
-bool TerminalConsole::pollKey() {
+bool TerminalConsole::keyWaiting() {
   pollfd ready{input_, POLLIN, 0};
   if (!inputIsTerminal_) {
     // A pipe or a file: waiting bytes, or the end of input, count as a key.

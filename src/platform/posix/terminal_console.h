@@ -47,39 +47,29 @@ int screenFeatures(bool outputIsTerminal, const char* term, const char* noColor)
 // and when the game is continued it shows again what its screen showed.
 class TerminalConsole final : public ConsoleBackend {
  public:
-  // The game's console: standard input and output and the system's clock.
+  // The game's console: standard input and output, and the system's clock
+  // (or, for the builds without pauses, a clock that never waits).
   explicit TerminalConsole(Pacing pacing = Pacing::REAL_TIME);
-  // A console on other streams, timed by `clock`.
-  TerminalConsole(int input, int output, SteadyClock& clock);
   ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  void write(std::string_view text) override;
-  void writePaced(char c, int delayMs) override;
-  void clear() override;
-  void setColours() override;
-  void sleep(int ms) override;
+  void write(std::string_view bytes, std::size_t freshScreenBytes) override;
+  SteadyClock& clock() override { return *clock_; }
+  std::size_t readInput(char* buffer, std::size_t size) override;
+  bool keyWaiting() override;
   int screenColumns() override;
   bool echoesInput() override;
-
- protected:
-  std::size_t readInput(char* buffer, std::size_t size) override;
-  bool pollKey() override;
-  void onRead() override;
+  ScreenFeatures features() override;
 
  private:
-  TerminalConsole(Pacing pacing, int input, int output, SteadyClock& clock);
-  // Writes `text`, after `freshScreen` (a clear) when there is one.
-  void show(std::string_view freshScreen, std::string_view text);
-  void flushClear();
-
-  Pacing pacing_;
+  InstantClock instant_;
+  SteadyClock* clock_;
   int input_;
   int output_;
   bool outputIsTerminal_;
   int features_;
   bool inputIsTerminal_;
-  PauseDeadlines deadlines_;
-  bool clearPending_ = false;
 };
 
 // Puts the terminal back as it was found. Safe to call any number of times,

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     if (!tallowmere::preparePlayFolder()) {
       tallowmere::tellPageProgressNotKept();
     }
-    tallowmere::WebConsole console(tallowmere::Pacing::INSTANT);
+    tallowmere::WebConsole screen(tallowmere::Pacing::INSTANT);
+    tallowmere::Console console(screen);
     console.setTextSpeed(commandLine.speed);
     const tallowmere::ConsoleScope scope(console);
     tallowmere::runGame(tallowmere::pageTitleFish());

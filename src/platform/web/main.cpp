@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     if (!tallowmere::preparePlayFolder()) {
       tallowmere::tellPageProgressNotKept();
     }
-    tallowmere::WebConsole console;
+    tallowmere::WebConsole screen;
+    tallowmere::Console console(screen);
     console.setTextSpeed(commandLine.speed);
     const tallowmere::ConsoleScope scope(console);
     tallowmere::runGame(tallowmere::pageTitleFish());

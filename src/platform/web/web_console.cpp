@@ -7,16 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/escapes.h"
 #include "story/title_card.h"
 
 namespace tallowmere {
 namespace {
 
-// In the build without pauses, the game still hands control back to the
-// browser after this long or this much output, and lets the widget catch up,
-// so keys arrive while the title screen waits for one and the widget is never
-// buried under thousands of title frames.
+// How often the build without pauses lets the browser catch up.
 constexpr double INSTANT_YIELD_MS = 15;
 constexpr std::size_t INSTANT_YIELD_BYTES = 4096;
 
@@ -98,73 +94,9 @@ SteadyClock& pageClock() {
 
 }  // namespace
 
-WebConsole::WebConsole(Pacing pacing)
-    : pacing_(pacing), deadlines_(pageClock()), lastYield_(emscripten_get_now()) {}
+InstantPageClock::InstantPageClock() : lastYield_(emscripten_get_now()) {}
 
-void WebConsole::write(std::string_view text) {
-  // Any other output ends a passage: the next pause is counted afresh.
-  deadlines_.restart();
-  show(text);
-}
-
-void WebConsole::show(std::string_view text) {
-  writtenSinceYield_ += text.size();
-  if (!clearPending_) {
-    showOnWidget(text.data(), text.size());
-    return;
-  }
-  // The clear and what follows it go out together, so a title frame
-  // replaces the one before in a single write.
-  std::string withClear(escapes::CLEAR_SCREEN);
-  withClear += text;
-  clearPending_ = false;
-  showOnWidget(withClear.data(), withClear.size());
-}
-
-void WebConsole::writePaced(char c, int delayMs) {
-  show(std::string_view(&c, 1));
-  sleep(delayMs);
-}
-
-void WebConsole::writePacedText(std::string_view text, int delayMs) {
-  // A passage's first pause is a full one, counted from its first character:
-  // catching up on late wake-ups never reaches back across a read, a
-  // checkpoint or other output, only within the passage.
-  deadlines_.restart();
-  ConsoleBackend::writePacedText(text, delayMs);
-}
-
-void WebConsole::clear() {
-  // A new screen starts a new count, as any other output does.
-  deadlines_.restart();
-  // Held back until the next write, pause or read, like the terminal's.
-  clearPending_ = true;
-}
-
-void WebConsole::flushClear() {
-  if (clearPending_) {
-    show({});
-  }
-}
-
-void WebConsole::setColours() {
-  write(escapes::GAME_COLOURS);
-}
-
-int WebConsole::screenColumns() {
-  // Asked anew each time: the page resizes the widget with the window.
-  return widgetColumns();
-}
-
-void WebConsole::sleep(int ms) {
-  flushClear();
-  if (ms <= 0) {
-    return;
-  }
-  if (pacing_ == Pacing::REAL_TIME) {
-    deadlines_.pause(ms);
-    return;
-  }
+void InstantPageClock::sleepUntilNs(std::int64_t /*deadlineNs*/) {
   if (emscripten_get_now() - lastYield_ >= INSTANT_YIELD_MS ||
       writtenSinceYield_ >= INSTANT_YIELD_BYTES) {
     waitForWidget();
@@ -173,9 +105,27 @@ void WebConsole::sleep(int ms) {
   }
 }
 
+WebConsole::WebConsole(Pacing pacing) : pacing_(pacing) {}
+
+SteadyClock& WebConsole::clock() {
+  return pacing_ == Pacing::REAL_TIME ? pageClock() : instant_;
+}
+
+void WebConsole::write(std::string_view bytes, std::size_t /*freshScreenBytes*/) {
+  show(bytes);
+}
+
+void WebConsole::show(std::string_view bytes) {
+  instant_.wrote(bytes.size());
+  showOnWidget(bytes.data(), bytes.size());
+}
+
+int WebConsole::screenColumns() {
+  // Asked anew each time: the page resizes the widget with the window.
+  return widgetColumns();
+}
+
 std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
-  flushClear();
-  deadlines_.restart();  // the player takes their own time
   forgetKeyWithoutText();
   // Keys typed while the game was busy are echoed now, as a terminal does.
   std::string echo;
@@ -200,7 +150,7 @@ std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
   return taken;
 }
 
-bool WebConsole::pollKey() {
+bool WebConsole::keyWaiting() {
   return !finished_.empty() || typedByteWaiting() != 0 || keyWithoutTextWaiting() != 0;
 }
 

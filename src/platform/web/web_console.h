@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,24 @@
 #include "platform/web/line_editing.h"
 
 namespace tallowmere {
+
+// The clock of the page's build without pauses. It never waits for a
+// pause, but after this long or this much output it still hands control back
+// to the browser and lets the widget catch up, so keys arrive while the title
+// screen waits for one and the widget is never buried under thousands of
+// title frames.
+class InstantPageClock final : public SteadyClock {
+ public:
+  InstantPageClock();
+  std::int64_t nowNs() override { return 0; }
+  void sleepUntilNs(std::int64_t deadlineNs) override;
+  // Counts what was put on the widget since the last catch-up.
+  void wrote(std::size_t bytes) { writtenSinceYield_ += bytes; }
+
+ private:
+  double lastYield_ = 0;
+  std::size_t writtenSinceYield_ = 0;
+};
 
 // Output goes to the widget, one call per write. Input comes from one queue
 // of the bytes the player typed, which the page fills from the widget's key
@@ -23,31 +42,20 @@ class WebConsole final : public ConsoleBackend {
  public:
   explicit WebConsole(Pacing pacing = Pacing::REAL_TIME);
 
-  void write(std::string_view text) override;
-  void writePaced(char c, int delayMs) override;
-  void writePacedText(std::string_view text, int delayMs) override;
-  void clear() override;
-  void setColours() override;
-  void sleep(int ms) override;
-  int screenColumns() override;
-
- protected:
+  void write(std::string_view bytes, std::size_t freshScreenBytes) override;
+  SteadyClock& clock() override;
   std::size_t readInput(char* buffer, std::size_t size) override;
-  bool pollKey() override;
+  bool keyWaiting() override;
+  int screenColumns() override;
+  bool echoesInput() override { return true; }
+  ScreenFeatures features() override { return {true, true}; }
 
  private:
-  void flushClear();
-  // Puts bytes on the widget, a pending clear first.
-  void show(std::string_view text);
+  // Puts bytes on the widget.
+  void show(std::string_view bytes);
 
   Pacing pacing_;
-  // Pauses run against deadlines on the page's steady clock, so late
-  // wake-ups do not add up over a passage. A read starts afresh.
-  PauseDeadlines deadlines_;
-  // The build without pauses still lets the browser and the widget catch up.
-  double lastYield_ = 0;
-  std::size_t writtenSinceYield_ = 0;
-  bool clearPending_ = false;
+  InstantPageClock instant_;
   EditedLine line_;
   std::string finished_;  // ended lines not yet handed to the game
 };

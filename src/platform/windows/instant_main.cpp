@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     return status;
   }
   tallowmere::setTitleCardFolders(tallowmere::titleCardFolders(tallowmere::programFolder()));
-  tallowmere::WindowsConsole console(tallowmere::Pacing::INSTANT);
+  tallowmere::WindowsConsole screen(tallowmere::Pacing::INSTANT);
+  tallowmere::Console console(screen);
   console.setTextSpeed(commandLine.speed);
   const tallowmere::ConsoleScope scope(console);
   return tallowmere::runGame();

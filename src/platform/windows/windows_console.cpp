@@ -256,7 +256,8 @@ void restoreConsole() {
 }
 
 WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes)
-    : pacing_(pacing), clock_(pacing), deadlines_(clock_) {
+    : realClock_(pacing),
+      clock_(pacing == Pacing::REAL_TIME ? static_cast<SteadyClock*>(&realClock_) : &instant_) {
   found.input = GetStdHandle(STD_INPUT_HANDLE);
   found.output = GetStdHandle(STD_OUTPUT_HANDLE);
   // A console answers GetConsoleMode; a pipe, a file and the null device do
@@ -298,76 +299,36 @@ WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes)
 }
 
 WindowsConsole::~WindowsConsole() {
-  flushClear();
   restoreConsole();
   SetConsoleCtrlHandler(onControlEvent, FALSE);
 }
 
-void WindowsConsole::write(std::string_view text) {
-  deadlines_.restart();
-  show(text);
+ScreenFeatures WindowsConsole::features() {
+  // A console clears and colours by the console API where it takes no
+  // escape sequences: either way it can show both.
+  return {found.outputIsConsole, found.outputIsConsole && found.colours};
 }
 
-void WindowsConsole::show(std::string_view text) {
+void WindowsConsole::write(std::string_view bytes, std::size_t freshScreenBytes) {
+  const std::string_view freshScreen = bytes.substr(0, freshScreenBytes);
   const std::lock_guard<std::mutex> lock(outputLock);
-  if (!clearPending_) {
-    writeAll(found.output, text.data(), text.size());
+  if (freshScreen == escapes::GAME_COLOURS) {
+    coloursChanged = true;
+  }
+  if (freshScreen.empty() || found.escapes) {
+    writeAll(found.output, bytes.data(), bytes.size());
     return;
   }
-  clearPending_ = false;
-  if (!found.escapes) {
+  // A console without escape sequences is given the same change through
+  // its own API. The game's colours repaint every cell, as the COLOR
+  // command does.
+  if (freshScreen == escapes::GAME_COLOURS) {
+    paintByConsoleApi(GAME_ATTRIBUTES);
+  } else {
     clearByConsoleApi();
-    writeAll(found.output, text.data(), text.size());
-    return;
   }
-  // The clear and what follows it go out together, so a title frame
-  // replaces the one before in a single write.
-  std::string withClear(escapes::CLEAR_SCREEN);
-  withClear += text;
-  writeAll(found.output, withClear.data(), withClear.size());
-}
-
-void WindowsConsole::writePaced(char c, int delayMs) {
-  show(std::string_view(&c, 1));
-  sleep(delayMs);
-}
-
-void WindowsConsole::clear() {
-  // Held back until the next write, pause or read, whichever comes first:
-  // the player sees the same screen at every moment the game waits.
-  deadlines_.restart();
-  clearPending_ = found.outputIsConsole;
-}
-
-void WindowsConsole::flushClear() {
-  if (clearPending_) {
-    show({});
-  }
-}
-
-void WindowsConsole::setColours() {
-  deadlines_.restart();
-  if (!found.outputIsConsole || !found.colours) {
-    return;
-  }
-  coloursChanged = true;
-  if (found.escapes) {
-    show(escapes::GAME_COLOURS);
-    return;
-  }
-  const std::lock_guard<std::mutex> lock(outputLock);
-  paintByConsoleApi(GAME_ATTRIBUTES);
-}
-
-void WindowsConsole::sleep(int ms) {
-  flushClear();
-  if (pacing_ == Pacing::REAL_TIME && ms > 0) {
-    deadlines_.pause(ms);
-  }
-}
-
-void WindowsConsole::onRead() {
-  deadlines_.restart();  // the player takes their own time
+  const std::string_view text = bytes.substr(freshScreenBytes);
+  writeAll(found.output, text.data(), text.size());
 }
 
 int WindowsConsole::screenColumns() {
@@ -384,7 +345,9 @@ bool WindowsConsole::echoesInput() {
   return found.inputIsConsole;
 }
 
-std::size_t WindowsConsole::readConsoleLine(char* buffer, std::size_t size) {
+namespace {
+
+std::size_t readConsoleLine(char* buffer, std::size_t size) {
   while (true) {
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
@@ -411,8 +374,9 @@ std::size_t WindowsConsole::readConsoleLine(char* buffer, std::size_t size) {
   }
 }
 
+}  // namespace
+
 std::size_t WindowsConsole::readInput(char* buffer, std::size_t size) {
-  flushClear();
   if (found.inputIsConsole) {
     return readConsoleLine(buffer, size);
   }
@@ -426,7 +390,7 @@ std::size_t WindowsConsole::readInput(char* buffer, std::size_t size) {
   return got;
 }
 
-bool WindowsConsole::pollKey() {
+bool WindowsConsole::keyWaiting() {
   if (!found.inputIsConsole) {
     if (GetFileType(found.input) != FILE_TYPE_PIPE) {
       // A file or the null device: a byte or the end of input is always

@@ -47,32 +47,21 @@ class WindowsConsole final : public ConsoleBackend {
   explicit WindowsConsole(Pacing pacing = Pacing::REAL_TIME,
                           ConsoleEscapes escapes = ConsoleEscapes::WHERE_UNDERSTOOD);
   ~WindowsConsole() override;
+  WindowsConsole(const WindowsConsole&) = delete;
+  WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-  void write(std::string_view text) override;
-  void writePaced(char c, int delayMs) override;
-  void clear() override;
-  void setColours() override;
-  void sleep(int ms) override;
+  void write(std::string_view bytes, std::size_t freshScreenBytes) override;
+  SteadyClock& clock() override { return *clock_; }
+  std::size_t readInput(char* buffer, std::size_t size) override;
+  bool keyWaiting() override;
   int screenColumns() override;
   bool echoesInput() override;
-
- protected:
-  std::size_t readInput(char* buffer, std::size_t size) override;
-  bool pollKey() override;
-  void onRead() override;
+  ScreenFeatures features() override;
 
  private:
-  // Writes `text`, after the clear that is waiting if there is one.
-  void show(std::string_view text);
-  void flushClear();
-  std::size_t readConsoleLine(char* buffer, std::size_t size);
-
-  Pacing pacing_;
-  WindowsClock clock_;
-  // Pauses run against deadlines, so small delays in waking up do not add up
-  // over a long passage; every read and every other output starts afresh.
-  PauseDeadlines deadlines_;
-  bool clearPending_ = false;
+  WindowsClock realClock_;
+  InstantClock instant_;
+  SteadyClock* clock_;
 };
 
 // Answers the command line as answerCommandLine does, with the help's part

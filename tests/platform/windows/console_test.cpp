@@ -126,7 +126,8 @@ class RealConsole : public ::testing::Test {
 // window in the console's own colours again, with no escape byte shown.
 TEST_F(RealConsole, WithoutEscapesTheConsoleApiPaintsClearsAndPutsBack) {
   {
-    WindowsConsole console(Pacing::INSTANT, ConsoleEscapes::NEVER);
+    WindowsConsole screen(Pacing::INSTANT, ConsoleEscapes::NEVER);
+    Console console(screen);
     const ConsoleScope scope(console);
     setConsoleColours();
     EXPECT_EQ(cellsNotIn(GAME_ATTRIBUTES), 0U);
@@ -152,7 +153,8 @@ TEST_F(RealConsole, WithoutEscapesTheConsoleApiPaintsClearsAndPutsBack) {
 // "\n" alone at its end. Ctrl-Z and Enter at the start of a line is the end
 // of input.
 TEST_F(RealConsole, TheKeyTestLeavesTheKeyForTheLineInput) {
-  WindowsConsole console(Pacing::INSTANT);
+  WindowsConsole screen(Pacing::INSTANT);
+  Console console(screen);
   const ConsoleScope scope(console);
   EXPECT_EQ(keyPressed(), 0);
   typeKeys("l");

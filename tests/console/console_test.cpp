@@ -1,0 +1,300 @@
+// The console's own rules, which every front end shares: what reaches the
+// screen in which write, when a clear held back goes out, and how long each
+// pause of a passage lasts, seen on a scripted screen and a virtual clock.
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/escapes.h"
+#include "console/paced_text.h"
+#include "support/scripted_console.h"
+
+namespace tallowmere {
+namespace {
+
+using ::tallowmere::testing::ScreenWrite;
+using ::tallowmere::testing::ScriptedConsole;
+using ::tallowmere::testing::ScriptedScreen;
+using ::tallowmere::testing::VirtualClock;
+
+const std::string CLEAR(escapes::CLEAR_SCREEN);
+const std::string COLOURS(escapes::GAME_COLOURS);
+
+ScreenWrite fresh(const std::string& screenChange, const std::string& text) {
+  return {screenChange + text, screenChange.size()};
+}
+
+ScreenWrite plain(const std::string& text) {
+  return {text, 0};
+}
+
+struct WriteCase {
+  const char* name;
+  ScreenFeatures features;
+  std::string input;
+  std::function<void()> play;
+  std::vector<ScreenWrite> writes;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ScreenWrites : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(ScreenWrites, AreTheOnesTheRulesAskFor) {
+  ScriptedScreen screen(GetParam().input);
+  screen.setFeatures(GetParam().features);
+  {
+    Console console(screen);
+    const ConsoleScope scope(console);
+    GetParam().play();
+  }
+  EXPECT_EQ(screen.writes(), GetParam().writes);
+}
+
+constexpr ScreenFeatures EVERYTHING{true, true};
+constexpr ScreenFeatures NO_COLOURS{true, false};
+constexpr ScreenFeatures PLAIN_TEXT{false, false};
+
+INSTANTIATE_TEST_SUITE_P(Console, ScreenWrites,
+                         ::testing::Values(
+                             // A title frame replaces the one before in a single write.
+                             WriteCase{"AClearGoesOutWithTheNextWrite",
+                                       EVERYTHING,
+                                       "",
+                                       [] {
+                                         writeText("one");
+                                         clearScreen();
+                                         writeText("two");
+                                       },
+                                       {plain("one"), fresh(CLEAR, "two")}},
+                             WriteCase{"AClearGoesOutWithTheFirstTypedCharacter",
+                                       EVERYTHING,
+                                       "",
+                                       [] {
+                                         clearScreen();
+                                         typeText("ab", 40);
+                                       },
+                                       {fresh(CLEAR, "a"), plain("b")}},
+                             // The player sees the same screen at every moment the game waits, and
+                             // two clears in a row are one.
+                             WriteCase{"AClearGoesOutBeforeAPause",
+                                       EVERYTHING,
+                                       "",
+                                       [] {
+                                         clearScreen();
+                                         clearScreen();
+                                         sleepMs(0);
+                                         writeText("x");
+                                       },
+                                       {fresh(CLEAR, ""), plain("x")}},
+                             // A key test is not a wait: the title's next frame carries the clear.
+                             WriteCase{"AKeyTestLeavesTheClearHeld",
+                                       EVERYTHING,
+                                       "",
+                                       [] {
+                                         clearScreen();
+                                         keyPressed();
+                                         writeText("frame");
+                                       },
+                                       {fresh(CLEAR, "frame")}},
+                             WriteCase{"AClearGoesOutBeforeTheConsoleIsAskedForInput",
+                                       EVERYTHING,
+                                       "y\nn\n",
+                                       [] {
+                                         clearScreen();
+                                         readChar();
+                                       },
+                                       {fresh(CLEAR, "")}},
+                             // The rest of a line already read answers without waiting.
+                             WriteCase{"ACharacterAlreadyReadIsNoWait",
+                                       EVERYTHING,
+                                       "yn\n",
+                                       [] {
+                                         readChar();
+                                         clearScreen();
+                                         readChar();
+                                         writeText("x");
+                                       },
+                                       {fresh(CLEAR, "x")}},
+                             WriteCase{"AClearStillHeldAtTheEndGoesOut",
+                                       EVERYTHING,
+                                       "",
+                                       [] { clearScreen(); },
+                                       {fresh(CLEAR, "")}},
+                             // The game's colours clear the window as they paint it.
+                             WriteCase{"TheColoursTakeInAHeldClear",
+                                       EVERYTHING,
+                                       "",
+                                       [] {
+                                         clearScreen();
+                                         setConsoleColours();
+                                         writeText("x");
+                                       },
+                                       {fresh(COLOURS, ""), plain("x")}},
+                             WriteCase{"NoColoursWhereTheyAreNotWanted",
+                                       NO_COLOURS,
+                                       "",
+                                       [] {
+                                         setConsoleColours();
+                                         clearScreen();
+                                         writeText("x");
+                                       },
+                                       {fresh(CLEAR, "x")}},
+                             WriteCase{"OnlyTextWithoutEscapes",
+                                       PLAIN_TEXT,
+                                       "",
+                                       [] {
+                                         setConsoleColours();
+                                         writeText("one");
+                                         clearScreen();
+                                         typeText("two", 40);
+                                       },
+                                       {plain("one"), plain("t"), plain("w"), plain("o")}}),
+                         [](const ::testing::TestParamInfo<WriteCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Within a passage a pause makes up for the time the game spent around it,
+// but the first pause of every passage is a whole one, whatever came before
+// it: only a typed character carries the count on.
+struct PauseCase {
+  const char* name;
+  // Already typed when the game starts, as from a script on standard input.
+  std::string input;
+  std::function<void(VirtualClock&)> play;
+  std::vector<double> pausesMs;
+};
+
+void PrintTo(const PauseCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FirstPause : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(FirstPause, IsWholeAfterAnythingButATypedCharacter) {
+  ScriptedScreen screen(GetParam().input);
+  screen.setWholeInputPerRead();
+  VirtualClock& clock = screen.virtualClock();
+  {
+    Console console(screen);
+    const ConsoleScope scope(console);
+    GetParam().play(clock);
+  }
+  EXPECT_EQ(clock.pausesMs(), GetParam().pausesMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passages, FirstPause,
+                         ::testing::Values(
+                             // Small delays are made up for; a lag of more than a whole pause (the
+                             // game was stopped) is not rushed through.
+                             PauseCase{"CatchUpWithinAPassage",
+                                       "",
+                                       [](VirtualClock& clock) {
+                                         typeText("a", 40);
+                                         clock.passMs(5);
+                                         typeText("b", 40);
+                                         clock.passMs(50);
+                                         typeText("c", 40);
+                                         typeText("d", 40);
+                                       },
+                                       {40, 35, 40, 40}},
+                             // Both commands came in the first read; the second is answered from
+                             // what the game already holds, without asking the terminal.
+                             PauseCase{"ACommandTypedAhead",
+                                       "go to hallway\nuse lamp\n",
+                                       [](VirtualClock& clock) {
+                                         char line[32];
+                                         readLine(line, sizeof line);
+                                         typeText("a", 40);
+                                         typeText("b", 40);
+                                         readLine(line, sizeof line);
+                                         clock.passMs(3);
+                                         typeText("c", 40);
+                                         typeText("d", 40);
+                                       },
+                                       {40, 40, 40, 40}},
+                             PauseCase{"AnEnterTypedAhead",
+                                       "\n\n",
+                                       [](VirtualClock& clock) {
+                                         narrateAndWait("ab", 60);
+                                         clock.passMs(2);
+                                         narrateAndWait("cd", 60);
+                                         clock.passMs(2);
+                                         narrateAndWait("ef", 60);
+                                       },
+                                       {60, 60, 60, 60, 60, 60}},
+                             // The lamp's passage, the clear, the checkpoint's write and fsync,
+                             // then the next passage.
+                             PauseCase{"ACheckpointAfterAClear",
+                                       "",
+                                       [](VirtualClock& clock) {
+                                         typeText("a", 40);
+                                         clearScreen();
+                                         clock.passMs(4);
+                                         typeText("b", 60);
+                                         typeText("c", 60);
+                                       },
+                                       {40, 60, 60}},
+                             PauseCase{"ALineWrittenAtOnce",
+                                       "",
+                                       [](VirtualClock& clock) {
+                                         typeText("a", 40);
+                                         printLine("You can't do that.");
+                                         clock.passMs(2);
+                                         typeText("b", 40);
+                                       },
+                                       {40, 40}},
+                             PauseCase{"TwoNarrationsInARow",
+                                       "",
+                                       [](VirtualClock& clock) {
+                                         narrate("ab", 40);
+                                         clock.passMs(1);
+                                         narrate("cd", 40);
+                                       },
+                                       {40, 40, 40, 40}}),
+                         [](const ::testing::TestParamInfo<PauseCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// A console that does not show what the player types leaves the cursor
+// where the game's own output left it, so the next line is laid out from
+// there.
+TEST(Echo, OnlyAnEchoingScreenMovesTheCursorOn) {
+  for (const bool echoes : {true, false}) {
+    ScriptedConsole console("look\n");
+    console.setScreenColumns(10);
+    console.screen().setEchoes(echoes);
+    const ConsoleScope scope(console);
+    writeText("> ");
+    flushLine();
+    writeText("aaaa bbbb");
+    EXPECT_EQ(console.screen().writes().back().bytes, echoes ? "aaaa bbbb" : "aaaa\nbbbb")
+        << (echoes ? "echoed" : "not echoed");
+  }
+}
+
+// Without a console nothing is written and nothing waits, and the input has
+// ended: a game started that way winds down at its first question.
+TEST(NoConsole, EveryOperationIsSafe) {
+  writeText("lost");
+  typeText("lost", 40);
+  clearScreen();
+  setConsoleColours();
+  sleepMs(1000);
+  quitGame();
+  EXPECT_EQ(keyPressed(), 1);
+  EXPECT_EQ(readChar(), END_OF_INPUT);
+  char line[8] = "kept";
+  EXPECT_EQ(readLine(line, sizeof line), 0U);
+  EXPECT_STREQ(line, "kept");
+  EXPECT_TRUE(quittingGame());
+}
+
+}  // namespace
+}  // namespace tallowmere
