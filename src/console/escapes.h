@@ -26,4 +26,23 @@ inline constexpr std::string_view GAME_COLOURS = "\x1b[97;46m\x1b[H\x1b[2J";
 // Back to the terminal's own default colours and attributes.
 inline constexpr std::string_view RESET_COLOURS = "\x1b[0m";
 
+// What the line editor writes to move the cursor along a line the player is
+// typing: CURSOR_MOVE, a count, then one of the four letters below. The
+// cursor moves that many rows up or down, or columns right or left, and stops
+// at the window's edge instead of wrapping, so the editor counts rows itself.
+inline constexpr std::string_view CURSOR_MOVE = "\x1b[";
+inline constexpr char CURSOR_UP = 'A';
+inline constexpr char CURSOR_DOWN = 'B';
+inline constexpr char CURSOR_RIGHT = 'C';
+inline constexpr char CURSOR_LEFT = 'D';
+
+// Erases everything from the cursor to the end of the window, the cursor's
+// own cell included: what is left of an edited line before it is written anew.
+// (The line being typed is the last thing on the screen.)
+inline constexpr std::string_view ERASE_TO_END = "\x1b[J";
+
+// To the start of the cursor's row. On a full row it stays on that row,
+// where a character written would start the next one.
+inline constexpr std::string_view ROW_START = "\r";
+
 }  // namespace tallowmere::escapes

@@ -1,0 +1,117 @@
+// The line the player types at a prompt, edited key by key where the game
+// reads a terminal (or a page's terminal widget) that does not edit it.
+//
+// A terminal in line mode lets the player type, rub out and press Enter, and
+// hands the game the finished line. The editor does the same, and more: the
+// cursor moves along the line, and the lines entered earlier in this game
+// come back with Up and Down. What the game receives stays what a
+// line-buffered terminal delivers: nothing before Enter, then the line and its
+// newline.
+//
+// The editor knows no console: it is fed the bytes the keys sent, and answers
+// with the bytes to show (written from where the prompt left the cursor, with
+// the window's width in mind) and, once a line is done, the text to deliver.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/window_fit.h"
+
+namespace tallowmere {
+
+// How a line typed on the editor was ended, if it was.
+enum class LineEnd {
+  NONE,          // still being typed: every key fed was used
+  ENTER,         // Enter: the line and its newline go to the game
+  PART,          // the end-of-input key on a line with text: the text goes to the
+                 // game without a newline, as a terminal in line mode does
+  END_OF_INPUT,  // the end-of-input key on an empty line: the input has ended
+};
+
+// What a run of keys did.
+struct TypedKeys {
+  std::size_t used = 0;  // bytes of the keys taken; the rest wait for the next line
+  std::string echo;      // what to show, from where the cursor stood
+  LineEnd end = LineEnd::NONE;
+  std::string delivered;  // what the game receives, once the line is ended
+  ScreenRow row;          // where the echo leaves the cursor, once the line is ended
+};
+
+class LineEditor {
+ public:
+  // The longest line kept, in bytes, as a terminal's line buffer has a size;
+  // a key that would make it longer does nothing.
+  static constexpr std::size_t MOST_TYPED = 4095;
+  // How many entered lines Up can bring back.
+  static constexpr std::size_t HISTORY_SIZE = 50;
+
+  // `ctrlDEndsInput`: whether Ctrl-D is the end-of-input key, as on a
+  // terminal; elsewhere it does nothing.
+  explicit LineEditor(bool ctrlDEndsInput = true) : ctrlDEndsInput_(ctrlDEndsInput) {}
+
+  // Starts a line where the prompt left the cursor, on a window `width`
+  // columns wide (0: no known width, the row never ends).
+  void startLine(ScreenRow prompt, int width);
+
+  // Takes keys, in order, up to the first that ends the line. A key sequence
+  // split between two runs is put together again.
+  TypedKeys type(std::string_view keys);
+
+  // The line as it stands, and where the cursor is in it (in bytes).
+  const std::string& text() const { return text_; }
+  std::size_t cursor() const { return cursor_; }
+
+ private:
+  // What the cursor stands on: a cell of the window, or (`pending`) past the
+  // last cell of a full row, where the next character will start the next row.
+  struct Place {
+    int row = 0;
+    int column = 0;
+    bool pending = false;
+  };
+  enum class Sequence { NONE, ESCAPE, CONTROL, SHIFT_THREE };
+
+  // One byte; returns how it ended the line.
+  LineEnd key(unsigned char byte, TypedKeys& typed);
+  LineEnd plainKey(unsigned char byte, TypedKeys& typed);
+  void sequenceKey(char final, TypedKeys& typed);
+  void finishLine(std::string_view ending, TypedKeys& typed);
+
+  void insert(char c);
+  void erase(std::size_t from, std::size_t to);
+  void recall(std::size_t entry);
+  std::size_t previousCharacter(std::size_t at) const;
+  std::size_t nextCharacter(std::size_t at) const;
+
+  // Brings the screen in line with text_ and cursor_, appending to `echo`.
+  void show(std::string& echo);
+  Place placeOf(std::size_t at) const;
+  void moveTo(std::size_t at, std::string& echo);
+
+  bool ctrlDEndsInput_;
+  int width_ = 0;
+  ScreenRow prompt_;
+  std::string text_;
+  std::size_t cursor_ = 0;
+  // What the screen shows of the line, and where the cursor stands in it.
+  std::string shown_;
+  std::size_t shownCursor_ = 0;
+  // Where the terminal's cursor is. The end of a line that fills its last
+  // row is two places: past the full row, or at the start of the next row
+  // once the cursor has been moved there.
+  Place screen_;
+  // Text already handed over by the end-of-input key, for the history.
+  std::string deliveredPart_;
+
+  std::deque<std::string> history_;
+  std::size_t historyEntry_ = 0;  // history_.size(): the line being typed
+  std::string typedLine_;         // kept while Up shows an older line
+
+  Sequence sequence_ = Sequence::NONE;
+  std::string parameters_;
+};
+
+}  // namespace tallowmere
