@@ -135,6 +135,9 @@ bool Console::fillBuffer() {
   }
   // The player answers the screen as it stands once the game waits.
   flushClear();
+  if (backend_.lineInput() != LineInput::CONSOLE) {
+    return editLine();
+  }
   char chunk[INPUT_CHUNK];
   const std::size_t got = backend_.readInput(chunk, sizeof chunk);
   if (got == 0) {
@@ -149,6 +152,43 @@ bool Console::fillBuffer() {
     advanceRow(pending_, backend_.screenColumns(), &row_);
   }
   return true;
+}
+
+bool Console::editLine() {
+  if (!editor_) {
+    editor_.emplace(backend_.lineInput() == LineInput::EDITED);
+  }
+  editor_->startLine(row_, backend_.screenColumns());
+  while (true) {
+    if (typedAhead_.empty()) {
+      char chunk[INPUT_CHUNK];
+      const std::size_t got = backend_.readInput(chunk, sizeof chunk);
+      if (got == 0) {
+        ended_ = true;
+        onEndOfInput();
+        return false;
+      }
+      typedAhead_.assign(chunk, got);
+    }
+    // Keys up to the end of one line only: what follows is the next line's,
+    // shown when the game reads again.
+    TypedKeys typed = editor_->type(typedAhead_);
+    typedAhead_.erase(0, typed.used);
+    show(typed.echo);
+    switch (typed.end) {
+      case LineEnd::NONE:
+        break;
+      case LineEnd::END_OF_INPUT:
+        ended_ = true;
+        onEndOfInput();
+        return false;
+      case LineEnd::ENTER:
+      case LineEnd::PART:
+        row_ = typed.row;
+        pending_ = std::move(typed.delivered);
+        return true;
+    }
+  }
 }
 
 int Console::readChar() {
@@ -188,7 +228,8 @@ std::size_t Console::readLine(char* buffer, std::size_t size) {
 }
 
 bool Console::keyPressed() {
-  const bool pressed = pendingStart_ < pending_.size() || ended_ || backend_.keyWaiting();
+  const bool pressed =
+      pendingStart_ < pending_.size() || ended_ || !typedAhead_.empty() || backend_.keyWaiting();
   onKeyTest(pressed);
   return pressed;
 }

@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/line_editor.h"
 #include "console/pause_deadlines.h"
 #include "console/text_speed.h"
 #include "console/window_fit.h"
@@ -26,6 +28,20 @@ enum class Pacing { REAL_TIME, INSTANT };
 
 // Returned by readChar when no more input will ever come.
 inline constexpr int END_OF_INPUT = -1;
+
+// Who edits the lines the player types.
+enum class LineInput {
+  // The console hands over lines it edited itself (a terminal in line mode,
+  // the Windows console), or the input is a pipe or a file: the bytes are
+  // taken as they come.
+  CONSOLE,
+  // The console hands over each key as it is pressed, and shows nothing:
+  // the game edits the line (line_editor.h), Ctrl-D being the end of input
+  // as on a terminal.
+  EDITED,
+  // The same, where no key ends the input (a page).
+  EDITED_WITHOUT_END,
+};
 
 // What a screen can be sent besides text.
 struct ScreenFeatures {
@@ -66,6 +82,8 @@ class ConsoleBackend {
   // Whether what the player types shows on the screen as it is typed, Enter
   // included, as a terminal in line mode shows it.
   virtual bool echoesInput() = 0;
+  // Who edits the lines the player types.
+  virtual LineInput lineInput() = 0;
   // What the screen may be sent besides text.
   virtual ScreenFeatures features() = 0;
 };
@@ -132,6 +150,9 @@ class Console {
   void pause(int ms);
   void beginRead();
   bool fillBuffer();
+  // Takes keys into the line editor until a line is ended, showing it as it
+  // is edited, and makes what it delivers the pending input.
+  bool editLine();
 
   ConsoleBackend& backend_;
   PauseDeadlines deadlines_;
@@ -142,6 +163,10 @@ class Console {
   std::size_t pendingStart_ = 0;
   bool ended_ = false;  // the input reported its end: it stays ended
   bool quitting_ = false;
+  // Keys pressed and not yet edited: those typed after the Enter that ended
+  // the last line, kept for the next one.
+  std::string typedAhead_;
+  std::optional<LineEditor> editor_;
 };
 
 // Makes `console` the console of the game for the lifetime of the scope,

@@ -201,5 +201,29 @@ TEST(GameScreenTest, CtrlZAtThePromptThenFgShowsTheCommandsTyped) {
   expectInterruptGivesTheScreenBack(game);
 }
 
+TEST(GameScreenTest, CtrlZWhileACommandIsEditedThenFgShowsItAsItWas) {
+  GameFolder folder;
+  folder.write("savefile.txt", "1");
+  GameProcess game(Streams::TERMINAL, Command{{JOB_SHELL, INSTANT_GAME}, {}, {}, {}}, folder);
+  auto at = resumeOnTerminal(game);
+  ASSERT_TRUE(at) << game.tail();
+  at = game.waitFor(">>", *at);
+  ASSERT_TRUE(at) << game.tail();
+  // Half a command, with the cursor moved back into it.
+  game.type("go to hallwy");
+  game.type("\x1b[D");
+  at = game.waitFor("go to hallwy\x1b[D", *at);
+  ASSERT_TRUE(at) << game.tail();
+  at = stopAndBringBack(game);
+  ASSERT_TRUE(at);
+  // The game edits the line on from there, with the terminal as the game
+  // set it again: the key shows once, where the game puts it.
+  game.type("a");
+  game.type(ENTER);
+  ASSERT_TRUE(game.waitFor("Hallway\n", *at)) << game.tail();
+  EXPECT_TRUE(game.output().substr(*at).starts_with("ay\x1b[D\x1b[C\n")) << game.tail();
+  expectInterruptGivesTheScreenBack(game);
+}
+
 }  // namespace
 }  // namespace tallowmere::e2e

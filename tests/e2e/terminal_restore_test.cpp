@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "expected_output.h"
 #include "game_process.h"
@@ -28,26 +31,53 @@ std::string signalName(int signal) {
   }
 }
 
+// Whether `signal` waits to be delivered to `pid` (a game that is held).
+bool signalPending(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ULL << (signal - 1);
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+      if ((std::stoull(line.substr(line.find(':') + 1), nullptr, 16) & bit) != 0) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // The terminal sends the key's signal before it echoes the key: once the
-// echo is there, the signal is on its way even to a game that is held.
-void typeSignalKey(GameProcess& game, cc_t key, std::string_view echo) {
+// echo is there, the signal is on its way even to a game that is held. A
+// terminal set to echo nothing (the game edits its lines) shows no echo:
+// then a held game is watched until the signal waits for it.
+void typeSignalKey(GameProcess& game, cc_t key, std::string_view echo, bool held) {
   const std::size_t before = game.output().size();
+  const bool echoes = (game.modes().c_lflag & ECHO) != 0;
   game.type(std::string(1, static_cast<char>(key)));
-  EXPECT_TRUE(game.waitFor(echo, before)) << game.tail();
+  if (echoes) {
+    EXPECT_TRUE(game.waitFor(echo, before)) << game.tail();
+    return;
+  }
+  const int signal = key == game.modes().c_cc[VINTR] ? SIGINT : SIGQUIT;
+  const auto deadline = std::chrono::steady_clock::now() + DEFAULT_DEADLINE;
+  while (held && !signalPending(game.pid(), signal) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(!held || signalPending(game.pid(), signal)) << "the key sent no signal";
 }
 
 class TerminalRestoreTest : public ::testing::TestWithParam<int> {
  protected:
   // Sends the signal the way a player does: Ctrl-C and Ctrl-\ at the
   // keyboard, the others from outside (a kill, a closed terminal window).
-  static void sendSignal(GameProcess& game) {
+  static void sendSignal(GameProcess& game, bool held = false) {
     const termios modes = game.modes();
     switch (GetParam()) {
       case SIGINT:
-        typeSignalKey(game, modes.c_cc[VINTR], "^C");
+        typeSignalKey(game, modes.c_cc[VINTR], "^C", held);
         break;
       case SIGQUIT:
-        typeSignalKey(game, modes.c_cc[VQUIT], "^\\");
+        typeSignalKey(game, modes.c_cc[VQUIT], "^\\", held);
         break;
       default:
         kill(game.pid(), GetParam());
@@ -99,9 +129,10 @@ TEST_P(TerminalRestoreTest, AtTheCommandPrompt) {
   expectDiedWithTerminalRestored(game);
 }
 
-// The title screen leaves line mode for a moment once a sweep to test for a
-// key. The game is stepped one system call at a time and held right after
-// the one that took the terminal out of line mode; the signal comes then.
+// The title screen runs with the terminal out of line mode: for a moment
+// once a sweep to test for a key, or all the while when the game edits its
+// lines itself. The game is stepped one system call at a time and held
+// while the terminal is out of line mode; the signal comes then.
 TEST_P(TerminalRestoreTest, WhileTheTitleScreenTestsForAKey) {
   GameFolder folder;
   if (tracingRefused()) {
@@ -110,17 +141,14 @@ TEST_P(TerminalRestoreTest, WhileTheTitleScreenTestsForAKey) {
   }
   GameProcess game(Streams::TERMINAL, INSTANT_GAME, folder);
   ASSERT_TRUE(game.waitFor(BANNER)) << game.tail();
-  bool sawLineMode = false;
   termios held{};
   const bool caught = game.holdWhen([&] {
     held = game.modes();
-    const bool lineMode = (held.c_lflag & ICANON) != 0;
-    sawLineMode = sawLineMode || lineMode;
-    return sawLineMode && !lineMode;
+    return (held.c_lflag & ICANON) == 0;
   });
   ASSERT_TRUE(caught) << "the key test was never seen; " << game.tail();
   EXPECT_NE(held.c_lflag & ISIG, 0U) << "Ctrl-C must work during the key test too";
-  sendSignal(game);
+  sendSignal(game, true);
   game.release();
   expectDiedWithTerminalRestored(game);
 }

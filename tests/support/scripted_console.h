@@ -67,6 +67,7 @@ class ScriptedScreen final : public ConsoleBackend {
   bool keyWaiting() override;
   int screenColumns() override { return columns_; }
   bool echoesInput() override { return echoes_; }
+  LineInput lineInput() override { return lineInput_; }
   ScreenFeatures features() override { return features_; }
 
   // Pretends to be a window this many columns wide; by default it is none,
@@ -80,6 +81,14 @@ class ScriptedScreen final : public ConsoleBackend {
   // does; this hands over all the input in the first read, as a pipe does
   // that a script was written to before the game started.
   void setWholeInputPerRead() { wholeInputPerRead_ = true; }
+  // Pretends to be a keyboard whose lines the game edits itself: the input
+  // is the keys as pressed, all handed over in the first read, and nothing
+  // shows but what the game writes.
+  void setLineInput(LineInput input) {
+    lineInput_ = input;
+    echoes_ = false;
+    wholeInputPerRead_ = true;
+  }
 
   const std::vector<ScreenWrite>& writes() const { return writes_; }
   VirtualClock& virtualClock() { return clock_; }
@@ -99,6 +108,7 @@ class ScriptedScreen final : public ConsoleBackend {
   ScreenFeatures features_{true, true};
   bool echoes_ = true;
   bool wholeInputPerRead_ = false;
+  LineInput lineInput_ = LineInput::CONSOLE;
 };
 
 // Holds the scripted screen for ScriptedConsole, so that it is built before

@@ -32,6 +32,10 @@ constexpr std::array<int, 5> HANDLED_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT
 termios originalModes{};
 volatile std::sig_atomic_t haveOriginalModes = 0;
 volatile std::sig_atomic_t modesChanged = 0;
+// The modes the game plays in when it edits the lines itself: each key is
+// handed over as it is pressed, and nothing is echoed by the terminal.
+termios gameModes{};
+volatile std::sig_atomic_t editingLines = 0;
 volatile std::sig_atomic_t coloursChanged = 0;
 volatile std::sig_atomic_t onGameScreen = 0;
 int screenInput = STDIN_FILENO;
@@ -159,8 +163,9 @@ void onEndingSignal(int signal) {
 }
 
 // Ctrl-Z: hand the shell back its own screen, colours and modes while the
-// game is stopped; when it is continued, take its screen and colours up
-// again and draw what the screen showed.
+// game is stopped; when it is continued, take its screen, modes and colours
+// up again and draw what the screen showed (the line being edited included,
+// as its echo was written).
 void onStopSignal(int signal) {
   const int savedErrno = errno;
   const bool coloured = coloursChanged != 0;
@@ -178,6 +183,10 @@ void onStopSignal(int signal) {
   if (ownScreen) {
     onGameScreen = 1;
     writeAll(screenOutput, escapes::ENTER_GAME_SCREEN);
+  }
+  if (editingLines != 0) {
+    modesChanged = 1;
+    tcsetattr(screenInput, TCSANOW, &gameModes);
   }
   if (coloured) {
     coloursChanged = 1;
@@ -299,6 +308,20 @@ TerminalConsole::TerminalConsole(Pacing pacing)
     onGameScreen = 1;
     writeAll(output_, escapes::ENTER_GAME_SCREEN);
   }
+  // The game edits the lines itself where it can move the cursor on the
+  // screen the keys are typed on. Ctrl-C and Ctrl-Z stay the terminal's;
+  // Enter still arrives as a newline. A terminal that could not be set
+  // keeps its line mode.
+  if (inputIsTerminal_ && (features_ & SCREEN_ESCAPES) != 0) {
+    gameModes = originalModes;
+    gameModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    gameModes.c_cc[VMIN] = 1;
+    gameModes.c_cc[VTIME] = 0;
+    modesChanged = 1;
+    editingLines = tcsetattr(input_, TCSANOW, &gameModes) == 0 ? 1 : 0;
+  } else {
+    editingLines = 0;
+  }
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -336,7 +359,11 @@ int TerminalConsole::screenColumns() {
 }
 
 bool TerminalConsole::echoesInput() {
-  return inputIsTerminal_ && (originalModes.c_lflag & ECHO) != 0;
+  return inputIsTerminal_ && editingLines == 0 && (originalModes.c_lflag & ECHO) != 0;
+}
+
+LineInput TerminalConsole::lineInput() {
+  return editingLines != 0 ? LineInput::EDITED : LineInput::CONSOLE;
 }
 
 std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
@@ -368,8 +395,9 @@ std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
 
 bool TerminalConsole::keyWaiting() {
   pollfd ready{input_, POLLIN, 0};
-  if (!inputIsTerminal_) {
-    // A pipe or a file: waiting bytes, or the end of input, count as a key.
+  if (!inputIsTerminal_ || editingLines != 0) {
+    // A pipe or a file: waiting bytes, or the end of input, count as a key;
+    // so does every key on a terminal that hands them over as pressed.
     return ::poll(&ready, 1, 0) > 0;
   }
   // In line mode a key counts only once Enter is pressed, so the test

@@ -44,7 +44,11 @@ int screenFeatures(bool outputIsTerminal, const char* term, const char* noColor)
 // when it ends, at exit, and on SIGINT, SIGTERM, SIGHUP and SIGQUIT (after
 // which the signal is raised again, so the game dies of it as usual). While
 // Ctrl-Z has the game stopped the shell gets its own screen and colours back,
-// and when the game is continued it shows again what its screen showed.
+// and when the game is continued it shows again what its screen showed. On
+// a terminal that gets the escapes the game edits the lines itself: for the
+// whole game the terminal hands over each key as it is pressed and echoes
+// none (Ctrl-C and Ctrl-Z keep working), and takes these modes up again
+// after Ctrl-Z.
 class TerminalConsole final : public ConsoleBackend {
  public:
   // The game's console: standard input and output, and the system's clock
@@ -60,6 +64,7 @@ class TerminalConsole final : public ConsoleBackend {
   bool keyWaiting() override;
   int screenColumns() override;
   bool echoesInput() override;
+  LineInput lineInput() override;
   ScreenFeatures features() override;
 
  private:

@@ -56,6 +56,8 @@ class WindowsConsole final : public ConsoleBackend {
   bool keyWaiting() override;
   int screenColumns() override;
   bool echoesInput() override;
+  // The console's own line input edits the lines, with its own history.
+  LineInput lineInput() override { return LineInput::CONSOLE; }
   ScreenFeatures features() override;
 
  private:

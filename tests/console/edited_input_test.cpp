@@ -1,0 +1,133 @@
+// The game's reads on a console whose lines the game edits itself: what the
+// player sees, and that the game still gets what a terminal in line mode
+// would give it, read by read.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "console/console.h"
+#include "console/paced_text.h"
+#include "input/command_reader.h"
+#include "support/scripted_console.h"
+
+namespace tallowmere {
+namespace {
+
+using testing::ScriptedConsole;
+
+const std::string UP = "\x1b[A";
+const std::string LEFT = "\x1b[D";
+
+// What a game on a console of keys the game edits left behind: the
+// transcript of what the game asked and got, and every byte the screen got.
+struct Edited {
+  std::string transcript;
+  std::string screen;
+  bool quit = false;
+};
+
+template <typename Game>
+Edited playKeys(std::string keys, Game game, LineInput input = LineInput::EDITED) {
+  ScriptedConsole console(std::move(keys));
+  console.screen().setLineInput(input);
+  const ConsoleScope scope(console);
+  game();
+  Edited played{console.transcript(), {}, console.quitting()};
+  for (const testing::ScreenWrite& write : console.screen().writes()) {
+    played.screen += write.bytes;
+  }
+  return played;
+}
+
+void commands(int count) {
+  for (int i = 0; i < count; ++i) {
+    std::array<char, NOUN_SIZE> noun{};
+    int verb = VERB_NONE;
+    readCommand(noun.data(), &verb);
+  }
+}
+
+// The game gets the line as edited; the screen shows each key's echo.
+TEST(EditedInput, ACommandBroughtBackAndMendedIsReadAsEdited) {
+  const Edited played =
+      playKeys("look at dreser\r" + UP + LEFT + LEFT + "s\r", [] { commands(2); });
+  EXPECT_EQ(played.transcript,
+            ">{in:look at dreser\u21b5}\n\n>{in:look at dresser\u21b5}\n\n");
+  EXPECT_EQ(played.screen,
+            ">look at dreser\n\n>look at dreser\x1b[D\x1b[Dser\x1b[2D\x1b[2C\n\n");
+}
+
+TEST(EditedInput, KeysAfterAnEnterWaitUnseenForTheNextRead) {
+  const Edited played = playKeys("a b\rc d\r", [] {
+    commands(1);
+    writeText("answer\n");
+    commands(1);
+  });
+  EXPECT_EQ(played.screen,
+            ">a b\nSorry, I've never aed before\n\nanswer\n"
+            ">c d\nSorry, I've never ced before\n\n");
+}
+
+TEST(EditedInput, TheTitlesKeyTestSeesAKeyTypedAheadAndLeavesIt) {
+  const Edited played = playKeys("x\r", [] {
+    EXPECT_EQ(keyPressed(), 1);
+    EXPECT_EQ(keyPressed(), 1);
+    flushLine();
+  });
+  EXPECT_EQ(played.transcript, "{key? yes}{key? yes}{in:x\u21b5}\n");
+  EXPECT_EQ(played.screen, "x\n");
+}
+
+TEST(EditedInput, ALineTypedDuringAPassageShowsAtItsWaitAndEndsIt) {
+  const Edited played = playKeys("go\r", [] {
+    narrateAndWait("Dad was back.", 40);
+    writeText("next\n");
+  });
+  EXPECT_EQ(played.screen, "Dad was back.go\nnext\n");
+}
+
+// A held-back clear goes out before the echo, and the editor starts at the
+// top left.
+TEST(EditedInput, TheEchoComesAfterAClearHeldBack) {
+  const Edited played = playKeys("ab" + LEFT + "\r", [] {
+    writeText("Dad was back.");
+    clearScreen();
+    flushLine();
+  });
+  EXPECT_EQ(played.screen, "Dad was back.\x1b[H\x1b[2Jab\x1b[D\x1b[C\n");
+}
+
+// A line longer than a read: the rest goes to the next read, with nothing
+// more shown, as a terminal's line mode does.
+TEST(EditedInput, ALongLineIsReadTwentyEightCharactersAtATime) {
+  const std::string line = "look at the very old and busted dresser";
+  const Edited played = playKeys(line + "\r", [] { commands(2); });
+  EXPECT_EQ(played.transcript, ">{in:" + line.substr(0, 28) + "}\n>{in:" + line.substr(28) +
+                                   "\u21b5}\nSorry, I've never teded before\n\n");
+  EXPECT_EQ(played.screen, ">" + line + "\n\n>Sorry, I've never teded before\n\n");
+}
+
+TEST(EditedInput, CtrlDOnAnEmptyLineIsTheEndOfInput) {
+  const Edited played = playKeys("\x04", [] { commands(1); });
+  EXPECT_TRUE(played.quit);
+  EXPECT_EQ(played.transcript, ">{eof}\n");
+}
+
+// Ctrl-D after some text hands it over without a newline; the read goes on
+// for the rest of the line, which Backspace cannot take back.
+TEST(EditedInput, CtrlDAfterTextHandsTheTextOverAndTheReadGoesOn) {
+  const Edited played = playKeys("look\x04\x7f at dresser\r", [] { commands(1); });
+  EXPECT_EQ(played.transcript, ">{in:look at dresser\u21b5}\n\n");
+  EXPECT_EQ(played.screen, ">look at dresser\n\n");
+}
+
+TEST(EditedInput, WhereNoKeyEndsTheInputCtrlDDoesNothing) {
+  const Edited played =
+      playKeys("\x04go\x04 on\r", [] { commands(1); }, LineInput::EDITED_WITHOUT_END);
+  EXPECT_EQ(played.transcript, ">{in:go on\u21b5}\n\n");
+  EXPECT_FALSE(played.quit);
+}
+
+}  // namespace
+}  // namespace tallowmere
