@@ -144,6 +144,28 @@ describe('the page without pauses, played to the credits', () => {
       assert.deepEqual(rows.slice(command + 1, command + 4), ['', 'You are holding:', 'gun']);
     }));
 
+  it('brings a command back with Up, plays it again, and mends it with Left', () =>
+    withGame('page-instant', {}, async ({page}) => {
+      await playToFirstRoom(page);
+      // A thing the room does not know: looking at it prints nothing.
+      await typeKeys(page, 'look at dreser', {enter: true});
+      await waitForRead(page);
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('ArrowLeft');
+      await typeKeys(page, 's', {enter: true});
+      await waitForText(page, 'The dresser is totally busted.');
+      await waitForRead(page);
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('Enter');
+      await waitForRead(page);
+      const rows = await screenRows(page);
+      assert.deepEqual(rows.filter((row) => row.startsWith('>look')),
+                       ['>look at dreser', '>look at dresser', '>look at dresser'], rows.join('\n'));
+      assert.equal(rows.filter((row) => row.startsWith('The dresser is totally busted.')).length, 2,
+                   rows.join('\n'));
+    }));
+
   it('resumes at the end of the house after a reload', () =>
     withGame('page-instant', {}, async ({page}) => {
       await playToFirstRoom(page);

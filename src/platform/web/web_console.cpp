@@ -42,14 +42,6 @@ EM_JS(int, typedByteWaiting, (), {
   return Module.typedBytes.length > 0 ? 1 : 0;
 });
 
-EM_JS(int, keyWithoutTextWaiting, (), {
-  return Module.keyWithoutText ? 1 : 0;
-});
-
-EM_JS(void, forgetKeyWithoutText, (), {
-  Module.keyWithoutText = false;
-});
-
 EM_ASYNC_JS(void, waitForTypedByte, (), {
   await new Promise(function(resolve) { Module.wakeReader = resolve; });
   Module.wakeReader = null;
@@ -126,32 +118,29 @@ int WebConsole::screenColumns() {
 }
 
 std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
-  forgetKeyWithoutText();
-  // Keys typed while the game was busy are echoed now, as a terminal does.
-  std::string echo;
-  while (finished_.empty()) {
-    const int byte = takeTypedByte();
-    if (byte < 0) {
-      if (!echo.empty()) {
-        show(echo);
-        echo.clear();
-      }
-      waitForTypedByte();
-      continue;
+  int byte = takeTypedByte();
+  while (byte < 0) {
+    waitForTypedByte();
+    byte = takeTypedByte();
+  }
+  // The keys up to the first Enter: those after it stay in the page's
+  // queue, typed ahead, until the game reads again (and the page knows a
+  // read from the keys it takes).
+  std::size_t taken = 0;
+  while (true) {
+    buffer[taken++] = static_cast<char>(byte);
+    if (byte == '\r' || byte == '\n' || taken == size) {
+      return taken;
     }
-    applyTypedByte(line_, static_cast<unsigned char>(byte), echo, finished_);
+    byte = takeTypedByte();
+    if (byte < 0) {
+      return taken;
+    }
   }
-  if (!echo.empty()) {
-    show(echo);
-  }
-  const std::size_t taken = std::min(size, finished_.size());
-  finished_.copy(buffer, taken);
-  finished_.erase(0, taken);
-  return taken;
 }
 
 bool WebConsole::keyWaiting() {
-  return !finished_.empty() || typedByteWaiting() != 0 || keyWithoutTextWaiting() != 0;
+  return typedByteWaiting() != 0;
 }
 
 bool preparePlayFolder() {

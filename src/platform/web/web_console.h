@@ -9,7 +9,6 @@
 
 #include "console/console.h"
 #include "console/pause_deadlines.h"
-#include "platform/web/line_editing.h"
 
 namespace tallowmere {
 
@@ -33,8 +32,9 @@ class InstantPageClock final : public SteadyClock {
 
 // Output goes to the widget, one call per write. Input comes from one queue
 // of the bytes the player typed, which the page fills from the widget's key
-// events: a read takes them with line editing and echoes them then, so keys
-// typed during a passage show up only once the game reads. Pauses and reads
+// events, arrow keys' sequences included: the game's line editor takes them
+// when the game reads, and echoes them then, so keys typed during a passage
+// show up only once the game reads. Pauses and reads
 // hand control back to the browser while they wait. The widget is the game's
 // alone, with no shell's screen to give back: the game's colours stay when it
 // ends, and the widget's scrollback keeps the story for the player to read.
@@ -47,7 +47,10 @@ class WebConsole final : public ConsoleBackend {
   std::size_t readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
   int screenColumns() override;
-  bool echoesInput() override { return true; }
+  bool echoesInput() override { return false; }
+  // The game's line editor edits the lines; the game ends when the story
+  // does, so no key ends the page's input.
+  LineInput lineInput() override { return LineInput::EDITED_WITHOUT_END; }
   ScreenFeatures features() override { return {true, true}; }
 
  private:
@@ -56,8 +59,6 @@ class WebConsole final : public ConsoleBackend {
 
   Pacing pacing_;
   InstantPageClock instant_;
-  EditedLine line_;
-  std::string finished_;  // ended lines not yet handed to the game
 };
 
 // Mounts the folder the game plays in, whose files the browser keeps across

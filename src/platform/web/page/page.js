@@ -250,9 +250,6 @@
   var Module = {
     terminal: terminal,
     typedBytes: typedBytes,
-    // An arrow key, a function key or Escape pressed since the game last
-    // read: it types nothing, but it is a key for the title's key test.
-    keyWithoutText: false,
     arguments: ['--speed', speed],
     onGameOver: function () {
       speakPending();
@@ -302,15 +299,10 @@
     }
   }
 
-  terminal.onData(function (data) {
-    // Arrow keys, function keys and the like type nothing the game reads;
-    // on a terminal they would still end the title, and so they do here.
-    if (data.charCodeAt(0) === ESCAPE) {
-      Module.keyWithoutText = true;
-      return;
-    }
-    typeIntoGame(data);
-  });
+  // Every key goes to the game's line editor, the sequences of the arrow,
+  // Home, End and Delete keys included (any other key's sequence it takes
+  // and ignores); each is a key for the title's key test too.
+  terminal.onData(typeIntoGame);
 
   // ---- Phones and tablets ----
 
