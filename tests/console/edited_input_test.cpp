@@ -52,10 +52,8 @@ void commands(int count) {
 TEST(EditedInput, ACommandBroughtBackAndMendedIsReadAsEdited) {
   const Edited played =
       playKeys("look at dreser\r" + UP + LEFT + LEFT + "s\r", [] { commands(2); });
-  EXPECT_EQ(played.transcript,
-            ">{in:look at dreser\u21b5}\n\n>{in:look at dresser\u21b5}\n\n");
-  EXPECT_EQ(played.screen,
-            ">look at dreser\n\n>look at dreser\x1b[D\x1b[Dser\x1b[2D\x1b[2C\n\n");
+  EXPECT_EQ(played.transcript, ">{in:look at dreser\u21b5}\n\n>{in:look at dresser\u21b5}\n\n");
+  EXPECT_EQ(played.screen, ">look at dreser\n\n>look at dreser\x1b[D\x1b[Dser\x1b[2D\x1b[2C\n\n");
 }
 
 TEST(EditedInput, KeysAfterAnEnterWaitUnseenForTheNextRead) {
@@ -123,8 +121,8 @@ TEST(EditedInput, CtrlDAfterTextHandsTheTextOverAndTheReadGoesOn) {
 }
 
 TEST(EditedInput, WhereNoKeyEndsTheInputCtrlDDoesNothing) {
-  const Edited played =
-      playKeys("\x04go\x04 on\r", [] { commands(1); }, LineInput::EDITED_WITHOUT_END);
+  const Edited played = playKeys(
+      "\x04go\x04 on\r", [] { commands(1); }, LineInput::EDITED_WITHOUT_END);
   EXPECT_EQ(played.transcript, ">{in:go on\u21b5}\n\n");
   EXPECT_FALSE(played.quit);
 }
