@@ -195,9 +195,10 @@ void measurePacing(const Spans& spans) {
   e2e::Command typing;
   typing.inProcess = [&text] {
     TerminalConsole terminal(Pacing::REAL_TIME);
+    Console console(terminal);
     long long nanos = 0;
     {
-      const ConsoleScope scope(terminal);
+      const ConsoleScope scope(console);
       const auto start = Clock::now();
       narrate(text, PACE_MS);
       nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();

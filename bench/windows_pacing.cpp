@@ -46,7 +46,8 @@ int main() {
   QueryPerformanceFrequency(&frequency);
   const long long perSecond = frequency.QuadPart;
 
-  tallowmere::WindowsConsole console;
+  tallowmere::WindowsConsole windowsConsole;
+  tallowmere::Console console(windowsConsole);
   const tallowmere::ConsoleScope scope(console);
 
   std::vector<long long> marks;
