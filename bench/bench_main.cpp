@@ -281,8 +281,10 @@ void measureWrites() {
               consoleWrites("", [&] { printWrapped(text); }));
   std::printf("  a plain line:                   %ld write\n",
               consoleWrites("", [] { printLine("You can't go there."); }));
-  std::printf("  a title frame of 8 lines:       %ld write\n",
-              consoleWrites("", [] { drawTitleFrame(3); }));
+  std::printf("  a title frame of 8 lines:       %ld write\n", consoleWrites("", [] {
+                Game game;
+                drawTitleFrame(game, 3);
+              }));
 
   // The whole story once on the scripted console, in a folder of its own
   // since the game reads its title card and keeps its save file there.

@@ -27,23 +27,18 @@ constexpr std::size_t LONGEST_NOUN = 26;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  tallowmere::pooped = 0;
   tallowmere::testing::ScriptedConsole console{std::string(bytes)};
   const tallowmere::ConsoleScope scope(console);
+  tallowmere::Game game;
 
-  // Exactly as large as a scene's noun buffer, on the heap, so that the
-  // address sanitizer sees any byte written past it.
-  const auto noun = std::make_unique<char[]>(tallowmere::NOUN_SIZE);
   while (!tallowmere::quittingGame()) {
     const std::size_t unreadBefore = console.unread().size();
-    int verb = tallowmere::VERB_NONE;
-    tallowmere::readCommand(noun.get(), &verb);
-    if (verb < tallowmere::VERB_USE || verb > tallowmere::VERB_UNBUCKLE) {
-      fail("verb code out of range", std::to_string(verb));
+    const tallowmere::Command command = tallowmere::readCommand(game);
+    if (command.verb < tallowmere::VERB_USE || command.verb > tallowmere::VERB_UNBUCKLE) {
+      fail("verb code out of range", std::to_string(command.verb));
     }
-    const std::size_t nounLength = strnlen(noun.get(), tallowmere::NOUN_SIZE);
-    if (nounLength > LONGEST_NOUN) {
-      fail("noun too long", std::string(noun.get(), nounLength));
+    if (command.object && command.object->size() > LONGEST_NOUN) {
+      fail("noun too long", *command.object);
     }
     // Every command takes at least one byte of input, or ends the game.
     if (!tallowmere::quittingGame() && console.unread().size() >= unreadBefore) {

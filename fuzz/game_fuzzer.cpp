@@ -181,8 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!saved.empty()) {
     writeFile(SAVE_FILE, saved);
   }
-  tallowmere::pooped = 0;
-  tallowmere::bookRead = 0;
 
   tallowmere::testing::ScriptedConsole console{std::string(typed), KEY_ARRIVES_AFTER_MS};
   int status = 0;

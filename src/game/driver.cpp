@@ -20,61 +20,64 @@ enum Checkpoint : int {
 
 // The chain from `level` to the credits. A stage cut short by the end of
 // input writes no checkpoint after it: the game just stops.
-void playFrom(int level) {
+void playFrom(Game& game, int level) {
   if (level == FROM_THE_START) {
-    introCutscene();
+    introCutscene(game);
     saveLevel(INTRO_SEEN);
     clearScreen();
   }
   if (level <= INTRO_SEEN) {
-    runHouseLevel();
+    runHouseLevel(game);
     if (quittingGame()) {
       return;
     }
     saveLevel(HOUSE_DONE);
   }
   if (level <= HOUSE_DONE) {
-    fallCutscene();
-    runCarLevel();
+    fallCutscene(game);
+    runCarLevel(game);
     if (quittingGame()) {
       return;
     }
     saveLevel(CAR_DONE);
   }
-  crashCutscene();
-  runLakeLevel();
+  crashCutscene(game);
+  runLakeLevel(game);
   if (quittingGame()) {
     return;
   }
-  rollCredits();
+  rollCredits(game);
   saveLevel(FROM_THE_START);
 }
 
 }  // namespace
 
-void runHouseLevel() {
-  InventoryList inventory;
-  addItem(&inventory, makeItem(0, "gun", 6));
-  bedroomScene(&inventory);
+// Each level starts with items of its own: nothing carries over from one
+// level to the next.
+void runHouseLevel(Game& game) {
+  Inventory inventory;
+  addItem(inventory, makeItem("gun"));
+  bedroomScene(game, inventory);
 }
 
-void runCarLevel() {
-  InventoryList inventory;
-  carScene(&inventory);
+void runCarLevel(Game& game) {
+  Inventory inventory;
+  carScene(game, inventory);
 }
 
-void runLakeLevel() {
-  InventoryList inventory;
-  lakeScene(&inventory);
+void runLakeLevel(Game& game) {
+  Inventory inventory;
+  lakeScene(game, inventory);
 }
 
 int runGame(TitleFish fish) {
+  Game game;
   setConsoleColours();
-  showTitleScreen(fish);
+  showTitleScreen(game, fish);
   const int level = loadLevel();
   // Any other checkpoint the player accepted ends the game right here.
   if (!quittingGame() && level >= FROM_THE_START && level <= CAR_DONE) {
-    playFrom(level);
+    playFrom(game, level);
   }
   return 0;
 }

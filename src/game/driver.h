@@ -3,6 +3,7 @@
 #pragma once
 
 #include "story/story.h"
+#include "game/game.h"
 
 namespace tallowmere {
 
@@ -10,8 +11,8 @@ namespace tallowmere {
 // end asks. Always returns 0.
 int runGame(TitleFish fish = TitleFish::SWIMMING);
 
-void runHouseLevel();
-void runCarLevel();
-void runLakeLevel();
+void runHouseLevel(Game& game);
+void runCarLevel(Game& game);
+void runLakeLevel(Game& game);
 
 }  // namespace tallowmere

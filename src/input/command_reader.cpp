@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 
 namespace tallowmere {
-
-int pooped = 0;
 
 namespace {
 
@@ -90,16 +89,16 @@ void answerUnknownVerb(const char* first) {
   writeText(answer);
 }
 
-void answerPoop() {
-  if (pooped == 0) {
+void answerPoop(Game& game) {
+  if (!game.pooped) {
     writeText(FIRST_POOP);
-    pooped = 1;
+    game.pooped = true;
   } else {
     writeText(NO_MORE_POOP);
   }
 }
 
-void answerHelp() {
+void answerHelp(Game& /*game*/) {
   writeText(HELP_TEXT);
 }
 
@@ -109,9 +108,9 @@ void answerHelp() {
 struct Row {
   std::string_view first;
   std::string_view second;
-  int verb;
+  Verb verb;
   NounFrom noun;
-  void (*answer)();
+  void (*answer)(Game& game);
 };
 
 // The first row that matches decides, so the order of the rows is the rule:
@@ -145,35 +144,30 @@ bool matches(const char* word, std::string_view words) {
   return words.empty() || isOneOf(word, words);
 }
 
-// Finds the command's row; a first word no row knows is answered here.
-int classify(const Parts& parts, NounFrom* nounFrom) {
-  *nounFrom = NounFrom::NONE;
+// What a command whose first word no row knows is: the reader's own answer.
+constexpr Row UNKNOWN_VERB = {"", "", VERB_HANDLED, NounFrom::NONE, nullptr};
+
+// Finds the command's row, and gives the answers the reader gives itself.
+const Row& classify(Game& game, const Parts& parts) {
   for (const Row& row : ROWS) {
     if (matches(parts.first, row.first) && matches(parts.second, row.second)) {
       if (row.answer != nullptr) {
-        row.answer();
+        row.answer(game);
       }
-      *nounFrom = row.noun;
-      return row.verb;
+      return row;
     }
   }
   answerUnknownVerb(parts.first);
-  return VERB_HANDLED;
-}
-
-void copyNoun(char* noun, const char* text) {
-  const std::size_t length = std::min(std::strlen(text), NOUN_SIZE - 1);
-  std::memcpy(noun, text, length);
-  noun[length] = '\0';
+  return UNKNOWN_VERB;
 }
 
 }  // namespace
 
-int wordsEqual(const char* a, const char* b) {
-  return sameWord(a, b) ? 1 : 0;
+bool wordsEqual(std::string_view a, std::string_view b) {
+  return sameWord(a, b);
 }
 
-bool isOneOf(const char* word, std::string_view words) {
+bool isOneOf(std::string_view word, std::string_view words) {
   while (!words.empty()) {
     const std::size_t space = words.find(' ');
     if (sameWord(word, words.substr(0, space))) {
@@ -184,37 +178,39 @@ bool isOneOf(const char* word, std::string_view words) {
   return false;
 }
 
-bool readPromptLine(PromptLine* line) {
+std::optional<PromptLine> readPromptLine(Game& /*game*/) {
   writeText(">");
-  line->fill('\0');
-  if (readLine(line->data(), READ_LIMIT) == 0) {
+  PromptLine line{};
+  if (readLine(line.data(), READ_LIMIT) == 0) {
     // The input is over: nothing more can be asked of the player.
     writeText("\n");
     quitGame();
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return line;
 }
 
-void readCommand(char* noun, int* verb) {
-  PromptLine line{};
+Command readCommand(Game& game) {
+  // The line outlives its parts, which point into it.
+  std::optional<PromptLine> line;
   Parts parts;
   while (parts.second == nullptr) {
-    if (!readPromptLine(&line)) {
-      *verb = VERB_HANDLED;
-      return;
+    line = readPromptLine(game);
+    if (!line) {
+      return {};
     }
-    parts = splitLine(line.data());
+    parts = splitLine(line->data());
   }
-  NounFrom nounFrom = NounFrom::NONE;
-  *verb = classify(parts, &nounFrom);
-  const char* object = nounFrom == NounFrom::SECOND ? parts.second
-                       : nounFrom == NounFrom::REST ? parts.rest
-                                                    : nullptr;
-  if (object != nullptr) {
-    copyNoun(noun, object);
+  const Row& row = classify(game, parts);
+  Command command{row.verb, std::nullopt};
+  // An object is text up to its first zero byte, as the line has it.
+  if (row.noun == NounFrom::SECOND && parts.second != nullptr) {
+    command.object = parts.second;
+  } else if (row.noun == NounFrom::REST && parts.rest != nullptr) {
+    command.object = parts.rest;
   }
   writeText("\n");
+  return command;
 }
 
 }  // namespace tallowmere

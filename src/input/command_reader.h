@@ -4,11 +4,16 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "game/game.h"
 
 namespace tallowmere {
 
-// The action codes a command can become. 0 means no command is waiting.
+// What a command asks for. The codes are the game's own and never change; 0
+// is never the verb of a command read.
 enum Verb : int {
   VERB_NONE = 0,
   VERB_USE = 1,
@@ -29,34 +34,35 @@ enum Verb : int {
   VERB_UNBUCKLE = 16,
 };
 
-// The size of every scene's noun buffer. The longest object text the reader
-// can copy is 26 characters, so it always fits.
-inline constexpr std::size_t NOUN_SIZE = 30;
+// One command as the player typed it: what to do, and to what. `object` is
+// empty when the command names nothing (say dad?, go hallway, look at), and
+// then a scene goes on with the object of the command before.
+struct Command {
+  Verb verb = VERB_HANDLED;
+  std::optional<std::string> object;
+};
 
-// Set by the first "poop" of the run, never cleared.
-extern int pooped;
-
-// 1 when both texts have the same length and are equal once A to Z are
+// Whether both texts have the same length and are equal once A to Z are
 // lower-cased; no other character is folded.
-int wordsEqual(const char* a, const char* b);
+bool wordsEqual(std::string_view a, std::string_view b);
 
 // Whether `word` is one of `words` (written one space apart, such as
 // "dad seatbelt dad's"), each compared as wordsEqual compares.
-bool isOneOf(const char* word, std::string_view words);
+bool isOneOf(std::string_view word, std::string_view words);
 
 // A line as the prompt reads it: up to 28 characters, the newline that ends
 // it if it came, and a zero byte.
 inline constexpr std::size_t PROMPT_LINE_SIZE = 30;
 using PromptLine = std::array<char, PROMPT_LINE_SIZE>;
 
-// Shows the ">" prompt and reads the next piece of a line into `line`. False
-// when the input has ended: a newline is printed and the game told to quit.
-bool readPromptLine(PromptLine* line);
+// Shows the ">" prompt and reads the next piece of a line. Nothing when the
+// input has ended: a newline is printed and the game told to quit.
+std::optional<PromptLine> readPromptLine(Game& game);
 
-// Prompts, reads a command of at least two words, answers help, poop and
-// unknown verbs itself, and sets `verb` (never to 0). `noun` changes only
-// when the command carries an object. When the input ends at the prompt the
-// game is over: a newline is printed and the game is told to quit.
-void readCommand(char* noun, int* verb);
+// Prompts, reads a command of at least two words, and answers help, poop and
+// unknown verbs itself (as VERB_HANDLED). When the input ends at the prompt
+// the game is over: a newline is printed, the game is told to quit, and the
+// command is VERB_HANDLED with no object.
+Command readCommand(Game& game);
 
 }  // namespace tallowmere

@@ -2,46 +2,32 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tallowmere {
 
-inline constexpr std::size_t ITEM_NAME_SIZE = 32;  // at most 31 characters used
+// A name keeps at most this many characters.
+inline constexpr std::size_t ITEM_NAME_LENGTH = 31;
 
-// An item as it is made and passed around by value. Status 0 means the
-// player holds it; any other status hides it from lookups and listings.
+// One item of a level. An item that is not held stays in the list, but no
+// look-up finds it and no listing shows it.
 struct Item {
-  int status = 0;
-  char name[ITEM_NAME_SIZE] = {};
-  int count = 0;
+  std::string name;
+  bool held = true;
 };
 
-// One element of a level's list: the item's fields, then the next node.
-struct InventoryNode {
-  int status = 0;
-  char name[ITEM_NAME_SIZE] = {};
-  int count = 0;
-  InventoryNode* next = nullptr;
-};
+// A level's items in the order they were taken. The same name may be there
+// more than once: an item is never merged with an earlier one.
+using Inventory = std::vector<Item>;
 
-// The head of a level's list, newest item first. The level that declares it
-// owns its nodes, and they go when the level ends.
-struct InventoryList {
-  InventoryNode* head = nullptr;
-
-  InventoryList() = default;
-  InventoryList(const InventoryList&) = delete;
-  InventoryList& operator=(const InventoryList&) = delete;
-  ~InventoryList();
-};
-
-Item makeItem(int status, const char* name, int count);
-// A fresh node filled from `item`, or null when no memory is left.
-InventoryNode* newNode(Item item);
-// Puts the item in front of the list; without memory the list stays as it was.
-void addItem(InventoryList* inventory, Item item);
-// 1 when a held item of that name (any letter case) is in the list.
-int hasItem(const char* name, const InventoryList* inventory);
+// A held item of that name, cut to ITEM_NAME_LENGTH characters.
+Item makeItem(std::string_view name);
+void addItem(Inventory& inventory, Item item);
+// Whether a held item of that name (any letter case of A to Z) is in the list.
+bool hasItem(std::string_view name, const Inventory& inventory);
 // "You are holding:" and the names of the held items, newest first.
-void printInventory(const InventoryList* inventory);
+void printInventory(const Inventory& inventory);
 
 }  // namespace tallowmere

@@ -1,14 +1,14 @@
 // The bedroom, first room of the house: its texts and its rules.
+#include <array>
 #include <string_view>
 
 #include "console/paced_text.h"
 #include "input/command_reader.h"
 #include "scenes/house.h"
+#include "scenes/rules.h"
 #include "scenes/scenes.h"
 
 namespace tallowmere {
-
-int bookRead = 0;
 
 namespace {
 
@@ -78,128 +78,148 @@ constexpr std::string_view POWER_STRIP_WORDS = "power powerstrip cord";
 constexpr std::string_view PADLOCK_WORDS = "table cooler padlock lock";
 constexpr std::string_view SELF_WORDS = "self yourself";
 
-void look(const char* noun, const InventoryList* inventory) {
-  if (wordsEqual(noun, "inventory") != 0) {
-    printInventory(inventory);
-  }
-  if (wordsEqual(noun, "around") != 0) {
-    printWrapped(DESCRIPTION);
-  }
-  if (wordsEqual(noun, "dresser") != 0) {
-    printWrapped(DRESSER_TEXT);
-  }
-  if (wordsEqual(noun, "mattress") != 0) {
-    printWrapped(MATTRESS_TEXT);
-  }
-  if (isOneOf(noun, POWER_STRIP_WORDS)) {
-    printWrapped(POWER_STRIP_TEXT);
-  }
-  if (isOneOf(noun, PADLOCK_WORDS)) {
-    printWrapped(PADLOCK_TEXT);
-  }
-  if (wordsEqual(noun, "hallway") != 0) {
-    printWrapped(HALLWAY_TEXT);
-  }
+// What the bedroom shows to "look at", in this order.
+constexpr std::array<Sight<House>, 7> SIGHTS = {{
+    {"inventory", {}, showInventory<House>},
+    {"around", DESCRIPTION},
+    {"dresser", DRESSER_TEXT},
+    {"mattress", MATTRESS_TEXT},
+    {POWER_STRIP_WORDS, POWER_STRIP_TEXT},
+    {PADLOCK_WORDS, PADLOCK_TEXT},
+    {"hallway", HALLWAY_TEXT},
+}};
+
+// When each rule holds, by the noun and what the player holds.
+bool aboutSelf(const House& /*house*/, std::string_view noun) {
+  return isOneOf(noun, SELF_WORDS);
+}
+bool aboutBookWithoutIt(const House& house, std::string_view noun) {
+  return wordsEqual(noun, "book") && !hasItem("book", house.inventory);
+}
+bool aboutBookReadBefore(const House& house, std::string_view noun) {
+  return wordsEqual(noun, "book") && house.game.bookRead;
+}
+bool aboutBook(const House& /*house*/, std::string_view noun) {
+  return wordsEqual(noun, "book");
+}
+bool aboutDresserWithoutTheBook(const House& house, std::string_view noun) {
+  return wordsEqual(noun, "dresser") && !hasItem("book", house.inventory);
+}
+bool aboutDresser(const House& /*house*/, std::string_view noun) {
+  return wordsEqual(noun, "dresser");
+}
+bool aboutPowerStrip(const House& /*house*/, std::string_view noun) {
+  return isOneOf(noun, POWER_STRIP_WORDS);
+}
+bool aboutPadlock(const House& /*house*/, std::string_view noun) {
+  return isOneOf(noun, PADLOCK_WORDS);
+}
+bool aboutEitherWithoutPliers(const House& house, std::string_view noun) {
+  return (aboutPowerStrip(house, noun) || aboutPadlock(house, noun)) &&
+         !hasItem("pliers", house.inventory);
+}
+bool aboutHallway(const House& /*house*/, std::string_view noun) {
+  return wordsEqual(noun, "hallway");
 }
 
-void callForDad() {
+// What each rule does.
+RoomOutcome look(House& house, std::string_view noun) {
+  lookAt(SIGHTS, house, noun);
+  return RoomOutcome::STAY;
+}
+
+RoomOutcome callForDad(House& /*house*/, std::string_view /*noun*/) {
   narrateAndWait(WHISPER, TYPING_SLOW_MS);
   narrate(SHOUT, TYPING_DRAWN_OUT_MS);
   narrateAndWait(BOOMING_VOICE, TYPING_SLOW_MS);
   narrateAndWait(FLASHBACK, TYPING_MS);
+  return RoomOutcome::STAY;
 }
 
-void shoot(const char* noun) {
-  if (isOneOf(noun, SELF_WORDS)) {
-    narrate(GUN_TO_THE_TEMPLE, TYPING_MS);
-    narrateAndWait(VOW, TYPING_LAST_WORDS_MS);
-  } else {
-    printLine(REFUSAL);
-  }
+RoomOutcome holdGunToTemple(House& /*house*/, std::string_view /*noun*/) {
+  narrate(GUN_TO_THE_TEMPLE, TYPING_MS);
+  narrateAndWait(VOW, TYPING_LAST_WORDS_MS);
+  return RoomOutcome::STAY;
 }
 
-void readBook(const char* noun, const InventoryList* inventory) {
-  if (wordsEqual(noun, "book") == 0) {
-    return;
-  }
-  if (hasItem("book", inventory) == 0) {
-    printLine(REFUSAL);
-  } else if (bookRead == 1) {
-    printWrapped(BOOK_READ_AGAIN);
-  } else {
-    printWrapped(BOOK_COVER);
-    bookRead = 1;
-  }
+RoomOutcome readBookAgain(House& /*house*/, std::string_view /*noun*/) {
+  printWrapped(BOOK_READ_AGAIN);
+  return RoomOutcome::STAY;
 }
 
-void readToDresser(const char* noun, InventoryList* inventory) {
-  if (wordsEqual(noun, "dresser") == 0) {
-    return;
-  }
-  if (hasItem("book", inventory) == 0) {
-    printLine(REFUSAL);
-    return;
-  }
+RoomOutcome readBookCover(House& house, std::string_view /*noun*/) {
+  printWrapped(BOOK_COVER);
+  house.game.bookRead = true;
+  return RoomOutcome::STAY;
+}
+
+RoomOutcome readToDresser(House& house, std::string_view /*noun*/) {
   printWrapped(INCANTATION);
-  addItem(inventory, makeItem(0, "pliers", 1));
+  addItem(house.inventory, makeItem("pliers"));
+  return RoomOutcome::STAY;
 }
 
-void pry(const char* noun, InventoryList* inventory) {
-  const bool powerStrip = isOneOf(noun, POWER_STRIP_WORDS);
-  if (!powerStrip && !isOneOf(noun, PADLOCK_WORDS)) {
-    return;
-  }
-  if (hasItem("pliers", inventory) == 0) {
-    printLine(REFUSAL);
-  } else if (powerStrip) {
-    printWrapped(ELECTROCUTION);
-    addItem(inventory, makeItem(0, "powerstrip", 1));
-  } else {
-    printWrapped(PADLOCK_OFF);
-    addItem(inventory, makeItem(0, "lamp", 1));
-  }
+RoomOutcome pryPowerStrip(House& house, std::string_view /*noun*/) {
+  printWrapped(ELECTROCUTION);
+  addItem(house.inventory, makeItem("powerstrip"));
+  return RoomOutcome::STAY;
 }
+
+RoomOutcome pryPadlock(House& house, std::string_view /*noun*/) {
+  printWrapped(PADLOCK_OFF);
+  addItem(house.inventory, makeItem("lamp"));
+  return RoomOutcome::STAY;
+}
+
+RoomOutcome goToHallway(House& /*house*/, std::string_view /*noun*/) {
+  return RoomOutcome::GO_TO_OTHER_ROOM;
+}
+
+RoomOutcome goNowhere(House& /*house*/, std::string_view /*noun*/) {
+  printLine(WRONG_WAY);
+  return RoomOutcome::STAY;
+}
+
+RoomOutcome refuse(House& /*house*/, std::string_view /*noun*/) {
+  printLine(REFUSAL);
+  return RoomOutcome::STAY;
+}
+
+// Reading, reading to and prying something the room has no rule for: the
+// player is not answered at all.
+RoomOutcome passOver(House& /*house*/, std::string_view /*noun*/) {
+  return RoomOutcome::STAY;
+}
+
+// The bedroom's rules; the first that holds decides.
+constexpr std::array<Rule<House, RoomOutcome>, 16> RULES = {{
+    {verbs({VERB_LOOK}), always<House>, look},
+    {verbs({VERB_SAY}), always<House>, callForDad},
+    {verbs({VERB_SHOOT}), aboutSelf, holdGunToTemple},
+    {verbs({VERB_SHOOT}), always<House>, refuse},
+    {verbs({VERB_READ}), aboutBookWithoutIt, refuse},
+    {verbs({VERB_READ}), aboutBookReadBefore, readBookAgain},
+    {verbs({VERB_READ}), aboutBook, readBookCover},
+    {verbs({VERB_READ_TO}), aboutDresserWithoutTheBook, refuse},
+    {verbs({VERB_READ_TO}), aboutDresser, readToDresser},
+    {verbs({VERB_PRY}), aboutEitherWithoutPliers, refuse},
+    {verbs({VERB_PRY}), aboutPowerStrip, pryPowerStrip},
+    {verbs({VERB_PRY}), aboutPadlock, pryPadlock},
+    {verbs({VERB_READ, VERB_READ_TO, VERB_PRY}), always<House>, passOver},
+    {verbs({VERB_GO}), aboutHallway, goToHallway},
+    {verbs({VERB_GO}), always<House>, goNowhere},
+    {ANY_VERB, always<House>, refuse},
+}};
 
 }  // namespace
 
-void enterBedroom() {
+void enterBedroom(const House& /*house*/) {
   printLine(HEADER);
   printWrapped(DESCRIPTION);
 }
 
-RoomOutcome bedroomCommand(int verb, const char* noun, InventoryList* inventory) {
-  switch (verb) {
-    case VERB_LOOK:
-      look(noun, inventory);
-      break;
-    case VERB_SAY:
-      callForDad();
-      break;
-    case VERB_SHOOT:
-      shoot(noun);
-      break;
-    case VERB_READ:
-      readBook(noun, inventory);
-      break;
-    case VERB_READ_TO:
-      readToDresser(noun, inventory);
-      break;
-    case VERB_PRY:
-      pry(noun, inventory);
-      break;
-    case VERB_GO:
-      if (wordsEqual(noun, "hallway") != 0) {
-        return RoomOutcome::GO_TO_OTHER_ROOM;
-      }
-      printLine(WRONG_WAY);
-      break;
-    case VERB_HANDLED:
-      break;
-    default:
-      printLine(REFUSAL);
-      break;
-  }
-  return RoomOutcome::STAY;
+RoomOutcome bedroomCommand(House& house, Verb verb, std::string_view noun) {
+  return applyFirstRule(RULES, verb, noun, house, RoomOutcome::STAY);
 }
 
 }  // namespace tallowmere

@@ -1,12 +1,13 @@
 // The car, level 2: the passenger seat of Dad's speeding car, its texts, its
 // five flags and its rules, tried in order.
 #include <array>
-#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/paced_text.h"
 #include "input/command_reader.h"
+#include "scenes/rules.h"
 #include "scenes/scenes.h"
 
 namespace tallowmere {
@@ -65,13 +66,16 @@ constexpr std::string_view NO_AIRBAG =
     "You could change the gear to park, but this would kill you without the airbag on.";
 constexpr std::string_view STILL_BUCKLED = "Dad's seatbelt is still buckled.";
 
-// The car's puzzle state; every flag changes once at most.
-struct CarState {
-  int dadWatching = 1;
-  int gearShiftedDown = 0;
-  int grabberHeld = 0;
-  int airbagOn = 0;
-  int seatbeltUnbuckled = 0;
+// The car's puzzle state; every flag changes once at most. The rules also
+// reach the game and the level's items through it.
+struct Car {
+  Game& game;
+  Inventory& inventory;
+  bool dadWatching = true;
+  bool gearShiftedDown = false;
+  bool grabberHeld = false;
+  bool airbagOn = false;
+  bool seatbeltUnbuckled = false;
 };
 
 // The words each thing answers to. "gears" moves the gear, but is not a word
@@ -82,47 +86,36 @@ constexpr std::string_view GEAR_WORDS_FOR_MOVING = "gear shifter gears";
 constexpr std::string_view AIRBAG_WORDS = "airbag switch button air";
 constexpr std::string_view WINDOW_WORDS = "window crank";
 
-void look(const char* noun, const CarState& car, const InventoryList* inventory) {
-  if (wordsEqual(noun, "inventory") != 0) {
-    printInventory(inventory);
-  }
-  if (wordsEqual(noun, "around") != 0) {
-    printWrapped(AROUND);
-    if (car.dadWatching != 0) {
-      narrateAndWait(DAD_WATCHING, TYPING_SLOWER_MS);
-    }
-  }
-  if (isOneOf(noun, DAD_WORDS)) {
-    printWrapped(DAD_TEXT);
-  }
-  if (wordsEqual(noun, "radio") != 0) {
-    printWrapped(RADIO_TEXT);
-  }
-  if (isOneOf(noun, GEAR_WORDS_FOR_LOOKING)) {
-    printWrapped(car.gearShiftedDown == 0 ? HIGHEST_GEAR : NINETY_MPH);
-  }
-  if (isOneOf(noun, WINDOW_WORDS)) {
-    printWrapped(WINDOW_TEXT);
-  }
-  if (wordsEqual(noun, "glovebox") != 0) {
-    printWrapped(GLOVEBOX_TEXT);
-  }
-  if (isOneOf(noun, AIRBAG_WORDS)) {
-    printWrapped(car.airbagOn != 0 ? AIRBAG_IS_ON : AIRBAG_IS_OFF);
+void showAround(const Car& car) {
+  printWrapped(AROUND);
+  if (car.dadWatching) {
+    narrateAndWait(DAD_WATCHING, TYPING_SLOWER_MS);
   }
 }
 
-void playRadio(CarState* car) {
-  narrate(RADIO_ON, TYPING_MS);
-  narrate(SONG_LINE, TYPING_SLOWER_MS);
-  narrateAndWait(SONG_ECHOES, TYPING_MS);
-  narrateAndWait(DAD_TURNS, TYPING_MS);
-  car->dadWatching = 0;
+void showGear(const Car& car) {
+  printWrapped(car.gearShiftedDown ? NINETY_MPH : HIGHEST_GEAR);
 }
+
+void showAirbag(const Car& car) {
+  printWrapped(car.airbagOn ? AIRBAG_IS_ON : AIRBAG_IS_OFF);
+}
+
+// What the car shows to "look at", in this order.
+constexpr std::array<Sight<Car>, 8> SIGHTS = {{
+    {"inventory", {}, showInventory<Car>},
+    {"around", {}, showAround},
+    {DAD_WORDS, DAD_TEXT},
+    {"radio", RADIO_TEXT},
+    {GEAR_WORDS_FOR_LOOKING, {}, showGear},
+    {WINDOW_WORDS, WINDOW_TEXT},
+    {"glovebox", GLOVEBOX_TEXT},
+    {AIRBAG_WORDS, {}, showAirbag},
+}};
 
 // What each rule does with the noun; true once the car is in park and the
 // scene is over.
-bool park(const char* noun, CarState* /*car*/, InventoryList* /*inventory*/) {
+bool park(Car& /*car*/, std::string_view noun) {
   if (isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
     clearScreen();
     return true;
@@ -131,48 +124,48 @@ bool park(const char* noun, CarState* /*car*/, InventoryList* /*inventory*/) {
   return false;
 }
 
-bool openGlovebox(const char* noun, CarState* car, InventoryList* inventory) {
-  if (wordsEqual(noun, "glovebox") != 0) {
+bool openGlovebox(Car& car, std::string_view noun) {
+  if (wordsEqual(noun, "glovebox")) {
     printWrapped(GLOVEBOX_OPENED);
-    addItem(inventory, makeItem(0, "grabber", 1));
-    car->grabberHeld = 1;
+    addItem(car.inventory, makeItem("grabber"));
+    car.grabberHeld = true;
   } else {
     printLine(REFUSAL);
   }
   return false;
 }
 
-bool unbuckleDad(const char* noun, CarState* car, InventoryList* /*inventory*/) {
+bool unbuckleDad(Car& car, std::string_view noun) {
   if (!isOneOf(noun, DAD_WORDS)) {
     printLine(REFUSAL);
-  } else if (car->grabberHeld != 0) {
+  } else if (car.grabberHeld) {
     printWrapped(UNBUCKLED);
-    car->seatbeltUnbuckled = 1;
+    car.seatbeltUnbuckled = true;
   } else {
     printWrapped(BUCKLE_OUT_OF_REACH);
   }
   return false;
 }
 
-bool shiftDown(const char* noun, CarState* car, InventoryList* inventory) {
+bool shiftDown(Car& car, std::string_view noun) {
   if (!isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
     printLine(REFUSAL);
-  } else if (car->dadWatching == 0) {
+  } else if (!car.dadWatching) {
     printWrapped(SHIFTED_DOWN);
-    addItem(inventory, makeItem(0, "crank", 1));
-    car->gearShiftedDown = 1;
+    addItem(car.inventory, makeItem("crank"));
+    car.gearShiftedDown = true;
   } else {
     printWrapped(STARE);
   }
   return false;
 }
 
-bool switchAirbagOn(const char* noun, CarState* car, InventoryList* /*inventory*/) {
+bool switchAirbagOn(Car& car, std::string_view noun) {
   if (!isOneOf(noun, AIRBAG_WORDS)) {
     printLine(REFUSAL);
-  } else if (car->grabberHeld != 0) {
+  } else if (car.grabberHeld) {
     printWrapped(AIRBAG_SWITCHED_ON);
-    car->airbagOn = 1;
+    car.airbagOn = true;
   } else {
     printWrapped(BUTTON_OUT_OF_REACH);
   }
@@ -180,113 +173,85 @@ bool switchAirbagOn(const char* noun, CarState* car, InventoryList* /*inventory*
 }
 
 // Only reached while the airbag is off or Dad is still buckled in.
-bool warnAboutPark(const char* noun, CarState* car, InventoryList* /*inventory*/) {
+bool warnAboutPark(Car& car, std::string_view noun) {
   if (!isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
     printLine(REFUSAL);
     return false;
   }
-  if (car->airbagOn == 0) {
+  if (!car.airbagOn) {
     printWrapped(NO_AIRBAG);
   }
-  if (car->seatbeltUnbuckled == 0) {
+  if (!car.seatbeltUnbuckled) {
     printWrapped(STILL_BUCKLED);
   }
   return false;
 }
 
-bool lookAt(const char* noun, CarState* car, InventoryList* inventory) {
-  look(noun, *car, inventory);
+bool look(Car& car, std::string_view noun) {
+  lookAt(SIGHTS, car, noun);
   return false;
 }
 
-bool tuneRadio(const char* /*noun*/, CarState* car, InventoryList* /*inventory*/) {
-  playRadio(car);
+bool tuneRadio(Car& car, std::string_view /*noun*/) {
+  narrate(RADIO_ON, TYPING_MS);
+  narrate(SONG_LINE, TYPING_SLOWER_MS);
+  narrateAndWait(SONG_ECHOES, TYPING_MS);
+  narrateAndWait(DAD_TURNS, TYPING_MS);
+  car.dadWatching = false;
   return false;
 }
 
-bool refuse(const char* /*noun*/, CarState* /*car*/, InventoryList* /*inventory*/) {
+bool refuse(Car& /*car*/, std::string_view /*noun*/) {
   printLine(REFUSAL);
   return false;
 }
 
-// A set of verbs, one bit each.
-constexpr unsigned verbs(std::initializer_list<int> codes) {
-  unsigned set = 0;
-  for (const int code : codes) {
-    set |= 1U << static_cast<unsigned>(code);
-  }
-  return set;
-}
-
 constexpr unsigned SHIFT_OR_SWITCH = verbs({VERB_SHIFT, VERB_SWITCH});
-// Every verb but the ones the reader has answered itself.
-constexpr unsigned ANY_VERB = ~verbs({VERB_HANDLED});
 
-// One of the car's rules: a command with one of `verbs` while `holds` is
-// true of the car (and of the noun) is for `apply`.
-struct CarRule {
-  unsigned verbs;
-  bool (*holds)(const CarState& car, const char* noun);
-  bool (*apply)(const char* noun, CarState* car, InventoryList* inventory);
-};
-
-// The first rule that holds decides, so the order is part of the puzzle: in
-// park, once Dad is unbuckled and the airbag is on, comes before any other
-// use of the gear, and the radio distracts Dad only while he watches.
-constexpr std::array<CarRule, 9> RULES = {{
-    {verbs({VERB_LOOK}), [](const CarState&, const char*) { return true; }, lookAt},
+// The car's rules. The first that holds decides, so the order is part of the
+// puzzle: in park, once Dad is unbuckled and the airbag is on, comes before
+// any other use of the gear, and the radio distracts Dad only while he watches.
+constexpr std::array<Rule<Car, bool>, 9> RULES = {{
+    {verbs({VERB_LOOK}), always<Car>, look},
     {SHIFT_OR_SWITCH,
-     [](const CarState& car, const char*) {
-       return car.airbagOn != 0 && car.seatbeltUnbuckled != 0;
-     },
-     park},
+     [](const Car& car, std::string_view) { return car.airbagOn && car.seatbeltUnbuckled; }, park},
     {verbs({VERB_SWITCH, VERB_USE}),
-     [](const CarState& car, const char* noun) {
-       return car.dadWatching != 0 && wordsEqual(noun, "radio") != 0;
+     [](const Car& car, std::string_view noun) {
+       return car.dadWatching && wordsEqual(noun, "radio");
      },
      tuneRadio},
     {verbs({VERB_OPEN}),
-     [](const CarState& car, const char*) {
-       return car.gearShiftedDown != 0 && car.grabberHeld == 0;
-     },
+     [](const Car& car, std::string_view) { return car.gearShiftedDown && !car.grabberHeld; },
      openGlovebox},
-    {verbs({VERB_UNBUCKLE}), [](const CarState&, const char*) { return true; }, unbuckleDad},
-    {SHIFT_OR_SWITCH, [](const CarState& car, const char*) { return car.gearShiftedDown == 0; },
+    {verbs({VERB_UNBUCKLE}), always<Car>, unbuckleDad},
+    {SHIFT_OR_SWITCH, [](const Car& car, std::string_view) { return !car.gearShiftedDown; },
      shiftDown},
-    {verbs({VERB_SWITCH}), [](const CarState& car, const char*) { return car.airbagOn == 0; },
+    {verbs({VERB_SWITCH}), [](const Car& car, std::string_view) { return !car.airbagOn; },
      switchAirbagOn},
-    {SHIFT_OR_SWITCH, [](const CarState& car, const char*) { return car.gearShiftedDown != 0; },
+    {SHIFT_OR_SWITCH, [](const Car& car, std::string_view) { return car.gearShiftedDown; },
      warnAboutPark},
-    {ANY_VERB, [](const CarState&, const char*) { return true; }, refuse},
+    {ANY_VERB, always<Car>, refuse},
 }};
-
-// One command, by the car's rules in their order. Returns true once the car
-// is in park and the scene is over.
-bool applyCommand(int verb, const char* noun, CarState* car, InventoryList* inventory) {
-  const unsigned verbBit = 1U << static_cast<unsigned>(verb);
-  for (const CarRule& rule : RULES) {
-    if ((rule.verbs & verbBit) != 0 && rule.holds(*car, noun)) {
-      return rule.apply(noun, car, inventory);
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
-void carScene(InventoryList* inventory) {
-  std::array<char, NOUN_SIZE> noun{};
-  CarState car;
+void carScene(Game& game, Inventory& inventory) {
+  Car car{game, inventory};
   printLine(HEADER);
   printWrapped(OPENING);
+  // What the commands are about: nothing yet, and then what the last command
+  // that named something named ("look at" looks again at it).
+  std::string noun;
   bool parked = false;
   while (!parked) {
-    int verb = VERB_NONE;
-    readCommand(noun.data(), &verb);
+    const Command command = readCommand(game);
     if (quittingGame()) {
       return;
     }
-    parked = applyCommand(verb, noun.data(), &car, inventory);
+    if (command.object) {
+      noun = *command.object;
+    }
+    parked = applyFirstRule(RULES, command.verb, noun, car, false);
   }
 }
 

@@ -1,10 +1,12 @@
 // The hallway, second room of the house: its texts and its rules.
+#include <array>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/paced_text.h"
 #include "input/command_reader.h"
 #include "scenes/house.h"
+#include "scenes/rules.h"
 #include "scenes/scenes.h"
 
 namespace tallowmere {
@@ -32,76 +34,97 @@ constexpr std::string_view TILE_SHOT =
 constexpr std::string_view TILE_WORDS = "loose tile";
 constexpr std::string_view ROOM_WORDS = "room bedroom";
 
-void look(const char* noun, const InventoryList* inventory) {
-  if (wordsEqual(noun, "inventory") != 0) {
-    printInventory(inventory);
-  }
-  if (wordsEqual(noun, "around") != 0) {
-    printWrapped(DESCRIPTION);
-  }
-  if (isOneOf(noun, TILE_WORDS)) {
-    printWrapped(TILE_TEXT);
-  }
-  if (wordsEqual(noun, "shadow") != 0) {
-    narrateAndWait(SHADOW_TEXT, TYPING_MS);
-  }
-  if (isOneOf(noun, ROOM_WORDS)) {
-    printWrapped(ROOM_TEXT);
-  }
+void showShadow(const House& /*house*/) {
+  narrateAndWait(SHADOW_TEXT, TYPING_MS);
 }
 
-void shootTile(const char* noun, InventoryList* inventory) {
-  if (wordsEqual(noun, "tile") == 0) {
-    return;
-  }
-  if (hasItem("gun", inventory) == 0) {
-    printLine(REFUSAL);
-    return;
-  }
-  printWrapped(TILE_SHOT);
-  addItem(inventory, makeItem(0, "book", 1));
+// What the hallway shows to "look at", in this order.
+constexpr std::array<Sight<House>, 5> SIGHTS = {{
+    {"inventory", {}, showInventory<House>},
+    {"around", DESCRIPTION},
+    {TILE_WORDS, TILE_TEXT},
+    {"shadow", {}, showShadow},
+    {ROOM_WORDS, ROOM_TEXT},
+}};
+
+// When each rule holds, by the noun and what the player holds.
+bool aboutTileWithoutTheGun(const House& house, std::string_view noun) {
+  return wordsEqual(noun, "tile") && !hasItem("gun", house.inventory);
 }
+bool aboutTile(const House& /*house*/, std::string_view noun) {
+  return wordsEqual(noun, "tile");
+}
+bool aboutLampWithoutIt(const House& house, std::string_view noun) {
+  return wordsEqual(noun, "lamp") && !hasItem("lamp", house.inventory);
+}
+bool aboutLamp(const House& /*house*/, std::string_view noun) {
+  return wordsEqual(noun, "lamp");
+}
+bool aboutRoom(const House& /*house*/, std::string_view noun) {
+  return isOneOf(noun, ROOM_WORDS);
+}
+
+// What each rule does.
+RoomOutcome look(House& house, std::string_view noun) {
+  lookAt(SIGHTS, house, noun);
+  return RoomOutcome::STAY;
+}
+
+RoomOutcome shootTile(House& house, std::string_view /*noun*/) {
+  printWrapped(TILE_SHOT);
+  addItem(house.inventory, makeItem("book"));
+  return RoomOutcome::STAY;
+}
+
+// The lamp lights the hallway: the level is over, and every room the player
+// walked through ends with it, silently.
+RoomOutcome lightLamp(House& /*house*/, std::string_view /*noun*/) {
+  clearScreen();
+  return RoomOutcome::LEVEL_OVER;
+}
+
+RoomOutcome goToRoom(House& /*house*/, std::string_view /*noun*/) {
+  return RoomOutcome::GO_TO_OTHER_ROOM;
+}
+
+RoomOutcome goNowhere(House& /*house*/, std::string_view /*noun*/) {
+  printLine(WRONG_WAY);
+  return RoomOutcome::STAY;
+}
+
+RoomOutcome refuse(House& /*house*/, std::string_view /*noun*/) {
+  printLine(REFUSAL);
+  return RoomOutcome::STAY;
+}
+
+// Shooting or using something the hallway has no rule for: the player is
+// not answered at all.
+RoomOutcome passOver(House& /*house*/, std::string_view /*noun*/) {
+  return RoomOutcome::STAY;
+}
+
+// The hallway's rules; the first that holds decides.
+constexpr std::array<Rule<House, RoomOutcome>, 9> RULES = {{
+    {verbs({VERB_LOOK}), always<House>, look},
+    {verbs({VERB_SHOOT}), aboutTileWithoutTheGun, refuse},
+    {verbs({VERB_SHOOT}), aboutTile, shootTile},
+    {verbs({VERB_USE}), aboutLampWithoutIt, refuse},
+    {verbs({VERB_USE}), aboutLamp, lightLamp},
+    {verbs({VERB_SHOOT, VERB_USE}), always<House>, passOver},
+    {verbs({VERB_GO}), aboutRoom, goToRoom},
+    {verbs({VERB_GO}), always<House>, goNowhere},
+    {ANY_VERB, always<House>, refuse},
+}};
 
 }  // namespace
 
-void enterHallway() {
+void enterHallway(const House& /*house*/) {
   printLine(HEADER);
   printWrapped(DESCRIPTION);
 }
 
-RoomOutcome hallwayCommand(int verb, const char* noun, InventoryList* inventory) {
-  switch (verb) {
-    case VERB_LOOK:
-      look(noun, inventory);
-      break;
-    case VERB_SHOOT:
-      shootTile(noun, inventory);
-      break;
-    case VERB_USE:
-      if (wordsEqual(noun, "lamp") == 0) {
-        break;
-      }
-      if (hasItem("lamp", inventory) == 0) {
-        printLine(REFUSAL);
-        break;
-      }
-      // The lamp lights the hallway: the level is over, and every room the
-      // player walked through ends with it, silently.
-      clearScreen();
-      return RoomOutcome::LEVEL_OVER;
-    case VERB_GO:
-      if (isOneOf(noun, ROOM_WORDS)) {
-        return RoomOutcome::GO_TO_OTHER_ROOM;
-      }
-      printLine(WRONG_WAY);
-      break;
-    case VERB_HANDLED:
-      break;
-    default:
-      printLine(REFUSAL);
-      break;
-  }
-  return RoomOutcome::STAY;
+RoomOutcome hallwayCommand(House& house, Verb verb, std::string_view noun) {
+  return applyFirstRule(RULES, verb, noun, house, RoomOutcome::STAY);
 }
 
 }  // namespace tallowmere

@@ -1,8 +1,8 @@
-// The house's one loop: a fresh verb and noun on every entry of a room, the
-// room's rules for each command, and a silent end when the lamp is used.
+// The house's one loop: a fresh noun on every entry of a room, the room's
+// rules for each command, and a silent end when the lamp is used.
 #include "scenes/house.h"
 
-#include <array>
+#include <string>
 
 #include "console/console.h"
 #include "input/command_reader.h"
@@ -10,20 +10,26 @@
 
 namespace tallowmere {
 
-void playHouse(Room start, InventoryList* inventory) {
+void playHouse(Game& game, Room start, Inventory& inventory) {
+  House house{game, inventory};
   Room room = start;
   while (true) {
-    room == Room::BEDROOM ? enterBedroom() : enterHallway();
-    std::array<char, NOUN_SIZE> noun{};
+    room == Room::BEDROOM ? enterBedroom(house) : enterHallway(house);
+    // What the commands in this room are about. A room entered anew knows of
+    // nothing yet; a command that names nothing (such as "look at") is about
+    // what the one before named.
+    std::string noun;
     RoomOutcome outcome = RoomOutcome::STAY;
     while (outcome == RoomOutcome::STAY) {
-      int verb = VERB_NONE;
-      readCommand(noun.data(), &verb);
+      const Command command = readCommand(game);
       if (quittingGame()) {
         return;
       }
-      outcome = room == Room::BEDROOM ? bedroomCommand(verb, noun.data(), inventory)
-                                      : hallwayCommand(verb, noun.data(), inventory);
+      if (command.object) {
+        noun = *command.object;
+      }
+      outcome = room == Room::BEDROOM ? bedroomCommand(house, command.verb, noun)
+                                      : hallwayCommand(house, command.verb, noun);
     }
     if (outcome == RoomOutcome::LEVEL_OVER) {
       return;
@@ -32,12 +38,12 @@ void playHouse(Room start, InventoryList* inventory) {
   }
 }
 
-void bedroomScene(InventoryList* inventory) {
-  playHouse(Room::BEDROOM, inventory);
+void bedroomScene(Game& game, Inventory& inventory) {
+  playHouse(game, Room::BEDROOM, inventory);
 }
 
-void hallwayScene(InventoryList* inventory) {
-  playHouse(Room::HALLWAY, inventory);
+void hallwayScene(Game& game, Inventory& inventory) {
+  playHouse(game, Room::HALLWAY, inventory);
 }
 
 }  // namespace tallowmere

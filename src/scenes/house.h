@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "game/game.h"
+#include "input/command_reader.h"
 #include "inventory/inventory.h"
 
 namespace tallowmere {
@@ -17,14 +19,20 @@ enum class Room { BEDROOM, HALLWAY };
 // What a room's rule did with one command.
 enum class RoomOutcome { STAY, GO_TO_OTHER_ROOM, LEVEL_OVER };
 
+// What both rooms' rules work on: the game, and the level's items.
+struct House {
+  Game& game;
+  Inventory& inventory;
+};
+
 // Plays the house from `start` until the lamp is used or the input ends.
-void playHouse(Room start, InventoryList* inventory);
+void playHouse(Game& game, Room start, Inventory& inventory);
 
 // Each room prints its header and description on every entry...
-void enterBedroom();
-void enterHallway();
+void enterBedroom(const House& house);
+void enterHallway(const House& house);
 // ...and answers one command with its rules.
-RoomOutcome bedroomCommand(int verb, const char* noun, InventoryList* inventory);
-RoomOutcome hallwayCommand(int verb, const char* noun, InventoryList* inventory);
+RoomOutcome bedroomCommand(House& house, Verb verb, std::string_view noun);
+RoomOutcome hallwayCommand(House& house, Verb verb, std::string_view noun);
 
 }  // namespace tallowmere

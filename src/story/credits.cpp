@@ -27,7 +27,7 @@ void scroll(int lines, int pauseMs) {
 
 }  // namespace
 
-void rollCredits() {
+void rollCredits(Game& /*game*/) {
   sleepMs(SILENCE_MS);
   scroll(LEAD_IN_LINES, LEAD_IN_PAUSE_MS);
   writeText(CREATED_BY);

@@ -2,6 +2,8 @@
 // card and the closing credits.
 #pragma once
 
+#include "game/game.h"
+
 namespace tallowmere {
 
 // Whether the title's fish swims, or stands still for a player who asked
@@ -10,19 +12,19 @@ enum class TitleFish { SWIMMING, STILL };
 
 // The fish swims under the banner until a key and Enter are pressed; leaves
 // a cleared screen.
-void showTitleScreen(TitleFish fish = TitleFish::SWIMMING);
-void animateTitle(TitleFish fish = TitleFish::SWIMMING);
+void showTitleScreen(Game& game, TitleFish fish = TitleFish::SWIMMING);
+void animateTitle(Game& game, TitleFish fish = TitleFish::SWIMMING);
 // The fish at its first position, drawn once, with the same key tests and the
 // same wait for Enter as the swimming one.
-void holdTitleStill();
-void drawTitleFrame(int position);
+void holdTitleStill(Game& game);
+void drawTitleFrame(Game& game, int position);
 
-void introCutscene();
-void fallCutscene();
-void crashCutscene();
+void introCutscene(Game& game);
+void fallCutscene(Game& game);
+void crashCutscene(Game& game);
 
 // The card from title.txt in two parts, then a wait for Enter.
-void showTitleCard();
-void rollCredits();
+void showTitleCard(Game& game);
+void rollCredits(Game& game);
 
 }  // namespace tallowmere

@@ -102,7 +102,7 @@ void setTitleCardFolders(std::vector<std::filesystem::path> folders) {
   cardFolders() = std::move(folders);
 }
 
-void showTitleCard() {
+void showTitleCard(Game& /*game*/) {
   std::array<char, LINE_SIZE> line{};
   if (const File file = openTitleCard(); file) {
     showPart(file.get(), &line, FIRST_PART_LINES);

@@ -32,7 +32,7 @@ constexpr int SWEEP_MS = FRAME_MS * static_cast<int>(SWEEP.size());
 
 }  // namespace
 
-void drawTitleFrame(int position) {
+void drawTitleFrame(Game& /*game*/, int position) {
   std::string frame(BANNER);
   const std::string indent(static_cast<std::size_t>(position > 1 ? position - 1 : 0), ' ');
   for (const std::string_view line : FISH) {
@@ -43,16 +43,16 @@ void drawTitleFrame(int position) {
   writeText(frame);  // one write, so the frame never flickers half-drawn
 }
 
-void animateTitle(TitleFish fish) {
+void animateTitle(Game& game, TitleFish fish) {
   if (fish == TitleFish::STILL) {
-    holdTitleStill();
+    holdTitleStill(game);
     return;
   }
   // The key test comes once a sweep, never between frames: a key pressed
   // mid-sweep lets the sweep finish, and the wait for Enter is on a blank screen.
   while (keyPressed() == 0) {
     for (const int position : SWEEP) {
-      drawTitleFrame(position);
+      drawTitleFrame(game, position);
       sleepMs(FRAME_MS);
       clearScreen();
     }
@@ -60,13 +60,13 @@ void animateTitle(TitleFish fish) {
   flushLine();
 }
 
-void holdTitleStill() {
+void holdTitleStill(Game& game) {
   // The fish at the start of its sweep, drawn once, and the key test as
   // often as the swimming fish makes it, so a key is seen no later.
   bool drawn = false;
   while (keyPressed() == 0) {
     if (!drawn) {
-      drawTitleFrame(SWEEP.front());
+      drawTitleFrame(game, SWEEP.front());
       drawn = true;
     }
     sleepMs(SWEEP_MS);
@@ -78,8 +78,8 @@ void holdTitleStill() {
   flushLine();
 }
 
-void showTitleScreen(TitleFish fish) {
-  animateTitle(fish);
+void showTitleScreen(Game& game, TitleFish fish) {
+  animateTitle(game, fish);
   clearScreen();
 }
 

@@ -181,9 +181,8 @@ TEST(WindowOfThirtyColumns, KeepsWordsWholeAcrossEveryKindOfOutput) {
   narrate("The clock strikes three in the morning.", 40);
   narrate("Dad was back.", 40);
   narrateAndWait("You hear him downstairs.", 40);
-  char noun[30] = {};
-  int verb = 0;
-  readCommand(noun, &verb);
+  Game game;
+  readCommand(game);
   printWrapped("The dresser is totally busted and none of its drawers open.");
   clearScreen();
   writeText("Your Room, with the mattress in the corner\n");

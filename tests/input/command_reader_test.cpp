@@ -18,13 +18,19 @@ using testing::entered;
 using testing::HELP_TEXT;
 using testing::ScriptedConsole;
 
-// What the noun holds before the command, to see whether it was left alone.
+// What a scene's noun holds before the command, to see whether the command
+// carries an object that replaces it.
 constexpr const char* EARLIER_NOUN = "earlier";
+
+// The noun a scene goes on with after `command`, having held `earlier`.
+std::string nounAfter(const Command& command, const std::string& earlier) {
+  return command.object.value_or(earlier);
+}
 
 struct ReaderCase {
   const char* name;
   std::string input;
-  int verb;
+  Verb verb;
   std::string noun;
   std::string transcript;  // everything after the first ">"
   std::string leftOver;
@@ -34,21 +40,16 @@ void PrintTo(const ReaderCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ReadCommand : public ::testing::TestWithParam<ReaderCase> {
- protected:
-  void SetUp() override { pooped = 0; }
-};
+class ReadCommand : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ReadCommand, SplitsClassifiesAndAnswers) {
   const ReaderCase& c = GetParam();
   ScriptedConsole console(c.input);
   const ConsoleScope scope(console);
-  std::array<char, NOUN_SIZE> noun{};
-  std::strcpy(noun.data(), EARLIER_NOUN);
-  int verb = VERB_NONE;
-  readCommand(noun.data(), &verb);
-  EXPECT_EQ(verb, c.verb);
-  EXPECT_EQ(std::string(noun.data()), c.noun);
+  Game game;
+  const Command command = readCommand(game);
+  EXPECT_EQ(command.verb, c.verb);
+  EXPECT_EQ(nounAfter(command, EARLIER_NOUN), c.noun);
   EXPECT_EQ(console.transcript(), ">" + c.transcript);
   EXPECT_EQ(console.unread(), c.leftOver);
   EXPECT_FALSE(console.quitting());
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every word the reader knows for a verb, each in a command of its own.
 struct Synonym {
   const char* line;
-  int verb;
+  Verb verb;
   const char* noun;
 };
 
@@ -163,12 +164,10 @@ TEST_P(ReadSynonym, IsItsVerb) {
   const Synonym& c = GetParam();
   ScriptedConsole console(std::string(c.line) + "\n");
   const ConsoleScope scope(console);
-  std::array<char, NOUN_SIZE> noun{};
-  std::strcpy(noun.data(), EARLIER_NOUN);
-  int verb = VERB_NONE;
-  readCommand(noun.data(), &verb);
-  EXPECT_EQ(verb, c.verb) << c.line;
-  EXPECT_STREQ(noun.data(), c.noun) << c.line;
+  Game game;
+  const Command command = readCommand(game);
+  EXPECT_EQ(command.verb, c.verb) << c.line;
+  EXPECT_EQ(nounAfter(command, EARLIER_NOUN), c.noun) << c.line;
   EXPECT_EQ(console.transcript(), ">" + entered(c.line) + "\n") << "no answer of its own";
 }
 
@@ -194,41 +193,37 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ReadCommandPoop, FirstTimeThenNoneLeft) {
-  pooped = 0;
   ScriptedConsole console("poop\npoop now\npoop now\n");
   const ConsoleScope scope(console);
-  std::array<char, NOUN_SIZE> noun{};
-  int verb = VERB_NONE;
-  readCommand(noun.data(), &verb);
-  EXPECT_EQ(verb, VERB_HANDLED);
-  readCommand(noun.data(), &verb);
+  Game game;
+  EXPECT_EQ(readCommand(game).verb, VERB_HANDLED);
+  readCommand(game);
   EXPECT_EQ(console.transcript(),
             ">{in:poop\u21b5}\n>{in:poop now\u21b5}\nYou grunt and a dribble runs down your "
             "leg.\n\n>{in:poop now\u21b5}\nThere's none left.\n\n");
-  EXPECT_EQ(pooped, 1);
+  EXPECT_TRUE(game.pooped);
 }
 
 TEST(ReadCommandEndOfInput, EndsTheGameAfterANewline) {
   ScriptedConsole console("help\n");
   const ConsoleScope scope(console);
-  std::array<char, NOUN_SIZE> noun{};
-  int verb = VERB_NONE;
-  readCommand(noun.data(), &verb);
-  EXPECT_NE(verb, VERB_NONE);
+  Game game;
+  const Command command = readCommand(game);
+  EXPECT_NE(command.verb, VERB_NONE);
   EXPECT_TRUE(console.quitting());
   EXPECT_EQ(console.transcript(), ">{in:help\u21b5}\n>{eof}\n");
 }
 
 TEST(WordsEqual, WholeWordsIgnoringCaseOfAToZOnly) {
-  EXPECT_EQ(wordsEqual("lamp", "LAMP"), 1);
-  EXPECT_EQ(wordsEqual("LaMp", "lAmP"), 1);
-  EXPECT_EQ(wordsEqual("", ""), 1);
-  EXPECT_EQ(wordsEqual("lam", "lamp"), 0);
-  EXPECT_EQ(wordsEqual("lamps", "lamp"), 0);
-  EXPECT_EQ(wordsEqual("lamp", ""), 0);
-  EXPECT_EQ(wordsEqual("dad?", "DAD?"), 1);
-  EXPECT_EQ(wordsEqual("[", "{"), 0);  // only letters fold
-  EXPECT_EQ(wordsEqual("\xc9t\xe9", "\xe9t\xe9"), 0);
+  EXPECT_TRUE(wordsEqual("lamp", "LAMP"));
+  EXPECT_TRUE(wordsEqual("LaMp", "lAmP"));
+  EXPECT_TRUE(wordsEqual("", ""));
+  EXPECT_FALSE(wordsEqual("lam", "lamp"));
+  EXPECT_FALSE(wordsEqual("lamps", "lamp"));
+  EXPECT_FALSE(wordsEqual("lamp", ""));
+  EXPECT_TRUE(wordsEqual("dad?", "DAD?"));
+  EXPECT_FALSE(wordsEqual("[", "{"));  // only letters fold
+  EXPECT_FALSE(wordsEqual("\xc9t\xe9", "\xe9t\xe9"));
 }
 
 TEST(IsOneOf, AnyWholeWordOfTheSet) {

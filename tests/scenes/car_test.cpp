@@ -105,8 +105,8 @@ const PuzzleState READY{"Ready", AIRBAG_ON.input + "unbuckle dad\n",
 
 // Plays the car from the start of level 2, with the level's empty list.
 Played play(const std::string& input) {
-  InventoryList inventory;
-  return playScene(carScene, input, &inventory);
+  Inventory inventory;
+  return playScene(carScene, input, inventory);
 }
 
 // Plays `lines` after the car has been brought into `state`.
@@ -263,7 +263,6 @@ TEST(Car, RefusalsOfEveryRuleAreNeverSuppressed) {
 }
 
 TEST(Car, CommandsTheReaderAnswersDrawNothingMore) {
-  pooped = 0;
   EXPECT_TRANSCRIPT(CAR + ">" + entered("help me") + HELP_TEXT + "\n" + ">" + entered("poop now") +
                         "You grunt and a dribble runs down your leg.\n\n" + ">" +
                         entered("poop again") + "There's none left.\n\n" + ">" +

@@ -93,23 +93,20 @@ const std::string WRONG_WAY = "You can't go there.\n";
 // Plays the house with the level's starting list, the gun.
 class House : public ::testing::Test {
  protected:
-  void SetUp() override {
-    bookRead = 0;
-    pooped = 0;
-    addItem(&inventory, makeItem(0, "gun", 6));
-  }
+  void SetUp() override { addItem(inventory, makeItem("gun")); }
 
-  std::string playFrom(void (*scene)(InventoryList*), const std::string& input) {
-    const testing::Played played = testing::playScene(scene, input, &inventory);
+  std::string playFrom(void (*scene)(Game&, Inventory&), const std::string& input) {
+    const testing::Played played = testing::playScene(scene, input, game, inventory);
     quit = played.quit;
     return played.transcript;
   }
   std::string playBedroom(const std::string& input) { return playFrom(bedroomScene, input); }
   std::string playHallway(const std::string& input) { return playFrom(hallwayScene, input); }
 
-  void give(const char* item) { addItem(&inventory, makeItem(0, item, 1)); }
+  void give(const char* item) { addItem(inventory, makeItem(item)); }
 
-  InventoryList inventory;
+  Game game;
+  Inventory inventory;
   bool quit = false;
 };
 
@@ -234,7 +231,7 @@ TEST_F(House, ShootingTheTileGivesABookEveryTime) {
 }
 
 TEST_F(House, ShootingTheTileNeedsTheGunAndTheLampNeedsTheLamp) {
-  inventory.head->status = 1;  // the gun, not held
+  inventory.front().held = false;  // the gun
   EXPECT_TRANSCRIPT(
       HALLWAY + command("shoot tile", REFUSAL) + command("use lamp", REFUSAL) + INPUT_ENDS,
       playHallway("shoot tile\nuse lamp\n"));
@@ -246,7 +243,7 @@ TEST_F(House, TheBookCoverIsReadOnceAcrossRoomMoves) {
                         HALLWAY + command("go to room") + BEDROOM +
                         command("read BOOK", BOOK_AGAIN) + INPUT_ENDS,
                     playBedroom("read book\ngo to hallway\ngo to room\nread BOOK\n"));
-  EXPECT_EQ(bookRead, 1);
+  EXPECT_TRUE(game.bookRead);
 }
 
 TEST_F(House, ReadingToTheDresserAndPryingAddAnItemEachTime) {
@@ -301,14 +298,10 @@ TEST_F(House, AHundredThousandMovesLeaveNothingBehind) {
   give("lamp");
   ScriptedConsole console(input);
   const ConsoleScope scope(console);
-  bedroomScene(&inventory);
+  bedroomScene(game, inventory);
   EXPECT_FALSE(console.quitting());
   EXPECT_TRUE(console.unread().empty());
-  int nodes = 0;
-  for (const InventoryNode* node = inventory.head; node != nullptr; node = node->next) {
-    ++nodes;
-  }
-  EXPECT_EQ(nodes, 2);
+  EXPECT_EQ(inventory.size(), 2U);
 }
 
 }  // namespace

@@ -70,15 +70,16 @@ constexpr std::string_view NEVER_TAUGHT =
     "you.";
 
 Played playLake(const std::string& input) {
-  InventoryList inventory;
-  return playScene(lakeScene, input, &inventory);
+  Inventory inventory;
+  return playScene(lakeScene, input, inventory);
 }
 
 // One prompt for fish, on its own.
 Played playPrompt(const std::string& input) {
   ScriptedConsole console(input);
   const ConsoleScope scope(console);
-  waitForFish();
+  Game game;
+  waitForFish(game);
   return {console.transcript(), console.quitting(), std::string(console.unread())};
 }
 

@@ -24,7 +24,8 @@ std::string emptyLines(int count, int pauseMs) {
 TEST(Credits, RollWithTheirPausesAndClearNothing) {
   ScriptedConsole console("left alone\n");
   const ConsoleScope scope(console);
-  rollCredits();
+  Game game;
+  rollCredits(game);
   EXPECT_TRANSCRIPT("{sleep 5000}" + emptyLines(40, 30) + "\t\t\t\t\t\tCreated by Varnholt" +
                         emptyLines(20, 100) + "\t\t\t\t\t\tThanks for playing." +
                         emptyLines(50, 100),

@@ -51,10 +51,11 @@ std::string cardShown() {
 // The fall cutscene shows title.txt from the working folder.
 class Cutscenes : public testing::InScratchFolder {
  protected:
-  std::string play(void (*cutscene)(), const std::string& input) {
+  std::string play(void (*cutscene)(Game&), const std::string& input) {
     ScriptedConsole console(input);
     const ConsoleScope scope(console);
-    cutscene();
+    Game game;
+    cutscene(game);
     unread = console.unread();
     quit = console.quitting();
     return console.transcript();
@@ -89,7 +90,7 @@ TEST_F(Cutscenes, CrashPlaysSixPassagesWithAnEmptyLineAfterTheFirst) {
 
 struct EnterPresses {
   const char* name;
-  void (*cutscene)();
+  void (*cutscene)(Game&);
   int presses;
 };
 
@@ -127,9 +128,10 @@ TEST_F(Cutscenes, TextTypedAtAWaitGoesWithItsLine) {
   ScriptedConsole console(
       "fish\nI am typing ahead\nfish fish\n   \nlook at dad\nfish\nfish now\nfish\n");
   const ConsoleScope scope(console);
-  crashCutscene();
+  Game game;
+  crashCutscene(game);
   // The lake's first prompt gets the first line typed after the last wait.
-  waitForFish();
+  waitForFish(game);
   EXPECT_TRANSCRIPT(crashShown(typed) + ">" + entered("fish now"), console.transcript());
   EXPECT_EQ(console.unread(), "fish\n");
 }

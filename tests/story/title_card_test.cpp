@@ -68,7 +68,8 @@ TEST_P(TitleCard, ShowsTheFileInTwoPartsThenWaitsForEnter) {
   }
   ScriptedConsole console("I pressed Enter\nnext\n");
   const ConsoleScope scope(console);
-  showTitleCard();
+  Game game;
+  showTitleCard(game);
   EXPECT_TRANSCRIPT(GetParam().shown + entered("I pressed Enter"), console.transcript());
   EXPECT_EQ(console.unread(), "next\n");
 }
@@ -158,13 +159,15 @@ TEST_F(TitleCardPauses, OnlyACardThatWasReadPauses) {
   {
     ScriptedConsole console("\n");
     const ConsoleScope scope(console);
-    showTitleCard();
+    Game game;
+    showTitleCard(game);
     EXPECT_EQ(console.elapsedMs(), 0);
   }
   writeFile("title.txt", lines(1, 24));
   ScriptedConsole console("\n");
   const ConsoleScope scope(console);
-  showTitleCard();
+  Game game;
+  showTitleCard(game);
   EXPECT_EQ(console.elapsedMs(), 2000);
 }
 
@@ -175,7 +178,8 @@ TEST_F(TitleCardPauses, AFolderNamedTitleTxtIsNoCard) {
   {
     ScriptedConsole console("\n");
     const ConsoleScope scope(console);
-    showTitleCard();
+    Game game;
+    showTitleCard(game);
     EXPECT_TRANSCRIPT("File could not be opened\n" + entered(""), console.transcript());
   }
   std::filesystem::create_directory("program");
@@ -183,7 +187,8 @@ TEST_F(TitleCardPauses, AFolderNamedTitleTxtIsNoCard) {
   setTitleCardFolders(titleCardFolders("program"));
   ScriptedConsole console("\n");
   const ConsoleScope scope(console);
-  showTitleCard();
+  Game game;
+  showTitleCard(game);
   setTitleCardFolders({std::filesystem::path()});
   EXPECT_TRANSCRIPT(lines(1, 18) + PAUSE + lines(19, 24) + PAUSE + entered(""),
                     console.transcript());
@@ -193,7 +198,8 @@ TEST_F(TitleCardPauses, TheEndOfInputEndsTheWait) {
   writeFile("title.txt", lines(1, 24));
   ScriptedConsole console("");
   const ConsoleScope scope(console);
-  showTitleCard();
+  Game game;
+  showTitleCard(game);
   EXPECT_TRANSCRIPT(lines(1, 18) + PAUSE + lines(19, 24) + PAUSE + "{eof}", console.transcript());
   EXPECT_FALSE(console.quitting());
 }
@@ -242,7 +248,8 @@ TEST_P(TitleCardSearch, TheFirstFolderWithACardWins) {
 
   ScriptedConsole console("\n");
   const ConsoleScope scope(console);
-  showTitleCard();
+  Game game;
+  showTitleCard(game);
   std::string shown = "File could not be opened\n";
   if (GetParam().shownCard != nullptr) {
     // A card of one line shows it again for each of the 24 reads.

@@ -47,7 +47,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 std::string drawn(int position) {
-  return testing::play("", [position] { drawTitleFrame(position); });
+  return testing::play("", [position](Game& game) { drawTitleFrame(game, position); });
 }
 
 TEST(TitleFrame, FishAtPositionOneHasItsExactLines) {
@@ -86,7 +86,8 @@ Played showTitle(const std::string& input, long keyArrivesAfterMs,
                  TitleFish fish = TitleFish::SWIMMING) {
   ScriptedConsole console(input, keyArrivesAfterMs);
   const ConsoleScope scope(console);
-  showTitleScreen(fish);
+  Game game;
+  showTitleScreen(game, fish);
   return {console.transcript(), console.elapsedMs(), std::string(console.unread()),
           console.quitting()};
 }

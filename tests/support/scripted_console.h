@@ -20,9 +20,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
+#include "game/game.h"
 #include "inventory/inventory.h"
 
 namespace tallowmere::testing {
@@ -157,12 +160,18 @@ class ScriptedConsole final : private ScriptedScreenHolder, public Console {
   std::size_t consumed_ = 0;
 };
 
-// Plays `game` against a scripted console with `input` and returns the transcript.
-template <typename Game>
-std::string play(std::string input, Game game) {
+// Plays `part` of a fresh game against a scripted console with `input` and
+// returns the transcript. `part` takes the game, or nothing.
+template <typename Part>
+std::string play(std::string input, Part part) {
   ScriptedConsole console(std::move(input));
   const ConsoleScope scope(console);
-  game();
+  Game game;
+  if constexpr (std::is_invocable_v<Part, Game&>) {
+    part(game);
+  } else {
+    part();
+  }
   return console.transcript();
 }
 
@@ -174,13 +183,19 @@ struct Played {
   std::string unread;
 };
 
-// Plays `scene` with `inventory` as the level's list against `input`.
-inline Played playScene(void (*scene)(InventoryList*), std::string input,
-                        InventoryList* inventory) {
+// Plays `scene` of `game` with `inventory` as the level's items against `input`.
+inline Played playScene(void (*scene)(Game&, Inventory&), std::string input, Game& game,
+                        Inventory& inventory) {
   ScriptedConsole console(std::move(input));
   const ConsoleScope scope(console);
-  scene(inventory);
+  scene(game, inventory);
   return {console.transcript(), console.quitting(), std::string(console.unread())};
+}
+
+// The same in a fresh game.
+inline Played playScene(void (*scene)(Game&, Inventory&), std::string input, Inventory& inventory) {
+  Game game;
+  return playScene(scene, std::move(input), game, inventory);
 }
 
 }  // namespace tallowmere::testing
