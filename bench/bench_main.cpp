@@ -294,7 +294,7 @@ void measureWrites() {
     const GameFolder folder;
     const std::filesystem::path home = std::filesystem::current_path();
     std::filesystem::current_path(folder.play());
-    storyWrites = consoleWrites(input, [] { runGame(); });
+    storyWrites = consoleWrites(input, [] { runGame({}); });
     std::filesystem::current_path(home);
   }
   std::printf("  the whole story, on the scripted console: %ld writes\n", storyWrites);

@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = 0;
   {
     const tallowmere::ConsoleScope scope(console);
-    status = tallowmere::runGame();
+    status = tallowmere::runGame({});
   }
 
   if (status != 0) {

@@ -9,10 +9,9 @@
 namespace tallowmere {
 namespace {
 
-// Both set by the build: the project's version, and where the installed
-// title card lies as seen from the program's folder.
-#if !defined(TALLOWMERE_VERSION) || !defined(TALLOWMERE_DATA_FROM_PROGRAM)
-#error "TALLOWMERE_VERSION and TALLOWMERE_DATA_FROM_PROGRAM come from the build"
+// Set by the build: the project's version.
+#ifndef TALLOWMERE_VERSION
+#error "TALLOWMERE_VERSION comes from the build"
 #endif
 
 constexpr std::string_view HELP_OPTION = "--help";
@@ -36,7 +35,7 @@ constexpr std::string_view USAGE =
 
 constexpr std::string_view VERSION_TEXT = "tallowmere " TALLOWMERE_VERSION "\n";
 
-// The help, around what the front end's console adds to it.
+// The help, around what the front end adds to it.
 constexpr std::string_view HELP_START =
     "Usage: tallowmere [--help | --version]\n"
     "       tallowmere [--speed normal|fast|instant]\n"
@@ -49,12 +48,7 @@ constexpr std::string_view HELP_START =
     "\n"
     "Files:\n"
     "  savefile.txt  progress, written in the folder the game runs in after each\n"
-    "                finished stage; at the next start the game offers to resume\n"
-    "  title.txt     the title card, looked for in the folder the game runs in,\n"
-    "                then beside the program, then in the installed data folder\n"
-    "                (" TALLOWMERE_DATA_FROM_PROGRAM
-    " from the program's folder)\n"
-    "\n";
+    "                finished stage; at the next start the game offers to resume\n";
 constexpr std::string_view HELP_END =
     "Options:\n"
     "  --help     show this help and exit\n"
@@ -98,7 +92,7 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
   return commandLine;
 }
 
-int answerCommandLine(const CommandLine& commandLine, std::string_view consoleHelp) {
+int answerCommandLine(const CommandLine& commandLine, const FrontEndHelp& help) {
   if (!commandLine.mistake.empty()) {
     // Said before anything else happens: the player's terminal and progress
     // are as they were, and a script hears of it by the status.
@@ -112,7 +106,8 @@ int answerCommandLine(const CommandLine& commandLine, std::string_view consoleHe
   std::string answer;
   switch (commandLine.request) {
     case REQUEST_HELP:
-      answer.append(HELP_START).append(consoleHelp).append(HELP_END);
+      answer.append(HELP_START).append(help.titleCard).append("\n").append(help.console);
+      answer.append(HELP_END);
       break;
     case REQUEST_VERSION:
       answer = VERSION_TEXT;

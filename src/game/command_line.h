@@ -37,14 +37,23 @@ inline constexpr int MISUSED = 2;
 // `--help` and `--version`.
 CommandLine readCommandLine(int argc, const char* const* argv);
 
+// What a front end tells in the help of its own.
+struct FrontEndHelp {
+  // The title.txt entry of the list of files: the folders that front end
+  // looks for the card in, lines indented as the list is.
+  std::string_view titleCard;
+  // Between the files and the options: how the game is left on its console,
+  // and what of the environment it reads, each paragraph followed by an
+  // empty line.
+  std::string_view console;
+};
+
 // Prints the help or the version on standard output when the command line
 // asks for one, and returns the program's exit status: 0, or 1 when the text
 // could not be written. A mistake is told on standard error with the usage,
 // and returns MISUSED. Returns PLAY_THE_GAME otherwise, having printed nothing.
-// The help tells how to play and where the files are; `consoleHelp` is the
-// front end's own part of it, between the files and the options: how the game
-// is left on its console, and what of the environment it reads, each
-// paragraph followed by an empty line.
-int answerCommandLine(const CommandLine& commandLine, std::string_view consoleHelp);
+// The help tells how to play and where the files are, with `help` for what
+// only the front end knows.
+int answerCommandLine(const CommandLine& commandLine, const FrontEndHelp& help);
 
 }  // namespace tallowmere

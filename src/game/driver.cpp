@@ -1,8 +1,11 @@
 // The game driver: the only place that knows the order of the story.
 #include "game/driver.h"
 
+#include <utility>
+
 #include "console/console.h"
-#include "game/progress_file.h"
+#include "files/progress_file.h"
+#include "game/resume.h"
 #include "inventory/inventory.h"
 #include "scenes/scenes.h"
 #include "story/story.h"
@@ -10,20 +13,12 @@
 namespace tallowmere {
 namespace {
 
-// Where the chain is entered, by checkpoint.
-enum Checkpoint : int {
-  FROM_THE_START = 0,
-  INTRO_SEEN = 1,
-  HOUSE_DONE = 2,
-  CAR_DONE = 3,
-};
-
-// The chain from `level` to the credits. A stage cut short by the end of
+// The chain from checkpoint `level` to the credits. A stage cut short by the end of
 // input writes no checkpoint after it: the game just stops.
 void playFrom(Game& game, int level) {
   if (level == FROM_THE_START) {
     introCutscene(game);
-    saveLevel(INTRO_SEEN);
+    saveLevel(game, INTRO_SEEN);
     clearScreen();
   }
   if (level <= INTRO_SEEN) {
@@ -31,7 +26,7 @@ void playFrom(Game& game, int level) {
     if (quittingGame()) {
       return;
     }
-    saveLevel(HOUSE_DONE);
+    saveLevel(game, HOUSE_DONE);
   }
   if (level <= HOUSE_DONE) {
     fallCutscene(game);
@@ -39,7 +34,7 @@ void playFrom(Game& game, int level) {
     if (quittingGame()) {
       return;
     }
-    saveLevel(CAR_DONE);
+    saveLevel(game, CAR_DONE);
   }
   crashCutscene(game);
   runLakeLevel(game);
@@ -47,7 +42,7 @@ void playFrom(Game& game, int level) {
     return;
   }
   rollCredits(game);
-  saveLevel(FROM_THE_START);
+  saveLevel(game, FROM_THE_START);
 }
 
 }  // namespace
@@ -70,13 +65,13 @@ void runLakeLevel(Game& game) {
   lakeScene(game, inventory);
 }
 
-int runGame(TitleFish fish) {
-  Game game;
+int runGame(GameSetup setup) {
+  Game game{std::move(setup)};
   setConsoleColours();
-  showTitleScreen(game, fish);
-  const int level = loadLevel();
-  // Any other checkpoint the player accepted ends the game right here.
-  if (!quittingGame() && level >= FROM_THE_START && level <= CAR_DONE) {
+  showTitleScreen(game, game.setup.titleFish);
+  const int level = loadLevel(game);
+  // Any other number the player accepted ends the game right here.
+  if (!quittingGame() && isCheckpoint(level)) {
     playFrom(game, level);
   }
   return 0;

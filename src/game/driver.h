@@ -2,14 +2,14 @@
 // levels and checkpoints.
 #pragma once
 
-#include "story/story.h"
 #include "game/game.h"
+#include "story/story.h"
 
 namespace tallowmere {
 
-// The whole game on the current console, with the title's fish as the front
-// end asks. Always returns 0.
-int runGame(TitleFish fish = TitleFish::SWIMMING);
+// A whole new game on the current console, with what its front end set up.
+// Always returns 0.
+int runGame(GameSetup setup);
 
 void runHouseLevel(Game& game);
 void runCarLevel(Game& game);

@@ -1,10 +1,29 @@
-// The state of one game, from the title to the credits: what the story
-// remembers across scenes and levels. Every game starts from a fresh one.
+// The state of one game, from the title to the credits: what its front end
+// handed it, and what the story remembers across scenes and levels. Every
+// game starts from a fresh one.
 #pragma once
+
+#include <filesystem>
+#include <vector>
 
 namespace tallowmere {
 
+// Whether the title's fish swims, or stands still for a player who asked
+// for less motion.
+enum class TitleFish { SWIMMING, STILL };
+
+// What a front end's main hands the game.
+struct GameSetup {
+  // The folders the title card is looked for in, in order: the first that
+  // holds a readable title.txt wins. An empty path is the working folder.
+  std::vector<std::filesystem::path> cardFolders{std::filesystem::path()};
+  // The folder of the progress file; empty: the working folder.
+  std::filesystem::path progressFolder;
+  TitleFish titleFish = TitleFish::SWIMMING;
+};
+
 struct Game {
+  GameSetup setup;
   // The first "poop" has been answered; every later one finds none left.
   bool pooped = false;
   // The book's cover has been read once; every later reading breaks the spell.

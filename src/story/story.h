@@ -6,10 +6,6 @@
 
 namespace tallowmere {
 
-// Whether the title's fish swims, or stands still for a player who asked
-// for less motion.
-enum class TitleFish { SWIMMING, STILL };
-
 // The fish swims under the banner until a key and Enter are pressed; leaves
 // a cleared screen.
 void showTitleScreen(Game& game, TitleFish fish = TitleFish::SWIMMING);

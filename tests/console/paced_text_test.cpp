@@ -169,8 +169,9 @@ TEST(TextSpeeds, LeaveTheTitleAndTheCreditsAlone) {
     ScriptedConsole console("x\n", 950);
     console.setTextSpeed(speed);
     const ConsoleScope scope(console);
-    showTitleScreen();
-    rollCredits();
+    Game game;
+    showTitleScreen(game);
+    rollCredits(game);
     return std::make_pair(console.transcript(), console.elapsedMs());
   };
   const auto normal = titleAndCredits(TextSpeed::NORMAL);

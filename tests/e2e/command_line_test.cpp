@@ -50,6 +50,14 @@ TEST_P(CommandLineTest, AnswersAndLeavesTheTerminalAlone) {
          {"savefile.txt", "title.txt", "Ctrl-D", "Ctrl-C", "Ctrl-Z", "NO_COLOR", "TERM"}) {
       EXPECT_NE(shown.find(topic), std::string::npos) << "the help never mentions " << topic;
     }
+    // The three folders the card is looked for in, the installed one as
+    // this build lays it out.
+    EXPECT_NE(shown.find("  title.txt     the title card, looked for in the folder the game runs "
+                         "in,\n                then beside the program, then in the installed "
+                         "data folder\n                (" DATA_FROM_PROGRAM
+                         " from the program's folder)\n\n"),
+              std::string::npos)
+        << shown;
     EXPECT_EQ(shown.find(BANNER), std::string::npos);
   }
 }

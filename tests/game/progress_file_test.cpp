@@ -1,6 +1,6 @@
 // The progress file: what each content of savefile.txt and each answer at
 // the resume question give, and saves that never lose the old checkpoint.
-#include "game/progress_file.h"
+#include "game/resume.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -70,7 +70,8 @@ TEST_P(Resume, GivesTheCheckpointAfterAskingWhenItIsNotZero) {
   const std::set<std::string> before = folderContents();
   ScriptedConsole console(row.input);
   const ConsoleScope scope(console);
-  EXPECT_EQ(loadLevel(), row.level);
+  Game game;
+  EXPECT_EQ(loadLevel(game), row.level);
   EXPECT_TRANSCRIPT(row.shown, console.transcript());
   EXPECT_EQ(console.unread(), row.unread);
   EXPECT_EQ(console.quitting(), row.quit);
@@ -130,7 +131,8 @@ class ProgressFile : public testing::InScratchFolder {
   void save(int level) {
     ScriptedConsole console("");
     const ConsoleScope scope(console);
-    saveLevel(level);
+    Game game;
+    saveLevel(game, level);
     EXPECT_EQ(console.transcript(), "");
   }
 
@@ -141,7 +143,8 @@ TEST_F(ProgressFile, ADirectoryNamedSavefileGivesZeroWithoutAQuestion) {
   std::filesystem::create_directory("savefile.txt");
   ScriptedConsole console("y\n");
   const ConsoleScope scope(console);
-  EXPECT_EQ(loadLevel(), 0);
+  Game game;
+  EXPECT_EQ(loadLevel(game), 0);
   EXPECT_EQ(console.transcript(), "");
 }
 
@@ -226,7 +229,8 @@ TEST_F(ProgressFile, AnUnreadableFileGivesZeroWithoutAQuestion) {
   EXPECT_EQ(withoutRights([] {
               ScriptedConsole console("y\n");
               const ConsoleScope scope(console);
-              const int level = loadLevel();
+              Game game;
+              const int level = loadLevel(game);
               return console.transcript().empty() ? level : 100;
             }),
             0);
@@ -239,7 +243,8 @@ TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {
                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   EXPECT_EQ(withoutRights([] {
-              saveLevel(3);
+              Game game;
+              saveLevel(game, 3);
               return 0;
             }),
             0);
@@ -253,7 +258,8 @@ TEST_F(ProgressFile, WhatIsSavedIsWhatIsOfferedNextTime) {
   save(3);
   ScriptedConsole console("y\n");
   const ConsoleScope scope(console);
-  EXPECT_EQ(loadLevel(), 3);
+  Game game;
+  EXPECT_EQ(loadLevel(game), 3);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "story/story.h"
-#include "story/title_card.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_console.h"
 #include "support/texts.h"
@@ -184,12 +184,11 @@ TEST_F(TitleCardPauses, AFolderNamedTitleTxtIsNoCard) {
   }
   std::filesystem::create_directory("program");
   writeFile("program/title.txt", lines(1, 24));
-  setTitleCardFolders(titleCardFolders("program"));
   ScriptedConsole console("\n");
   const ConsoleScope scope(console);
   Game game;
+  game.setup.cardFolders = {std::filesystem::path(), "program"};
   showTitleCard(game);
-  setTitleCardFolders({std::filesystem::path()});
   EXPECT_TRANSCRIPT(lines(1, 18) + PAUSE + lines(19, 24) + PAUSE + entered(""),
                     console.transcript());
 }
@@ -204,8 +203,9 @@ TEST_F(TitleCardPauses, TheEndOfInputEndsTheWait) {
   EXPECT_FALSE(console.quitting());
 }
 
-// Where the card is looked for: the working folder, the program's folder and
-// the installed data folder found from it, each given a card of its own.
+// Where the card is looked for: the folders a front end names, in order; here
+// the working folder, the program's folder and an installed data folder, each
+// given a card of its own.
 enum CardFolder : int { WORKING = 1, BESIDE_PROGRAM = 2, INSTALLED = 4 };
 
 struct SearchCase {
@@ -219,20 +219,14 @@ void PrintTo(const SearchCase& c, std::ostream* out) {
 }
 
 class TitleCardSearch : public testing::InScratchFolder,
-                        public ::testing::WithParamInterface<SearchCase> {
- protected:
-  void TearDown() override {
-    setTitleCardFolders({std::filesystem::path()});
-    InScratchFolder::TearDown();
-  }
-};
+                        public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(TitleCardSearch, TheFirstFolderWithACardWins) {
   // An install under a prefix of its own: the program in games/, and the
   // working folder elsewhere.
   const std::filesystem::path programFolder = folder() / "prefix" / "games";
-  const auto folders = titleCardFolders(programFolder);
-  ASSERT_EQ(folders.size(), 3U);
+  const std::vector<std::filesystem::path> folders = {
+      std::filesystem::path(), programFolder, programFolder / ".." / "share" / "tallowmere"};
   const std::filesystem::path places[] = {"work", programFolder, folders[2]};
   const char* names[] = {"working", "beside", "installed"};
   for (const auto& place : places) {
@@ -244,11 +238,11 @@ TEST_P(TitleCardSearch, TheFirstFolderWithACardWins) {
     }
   }
   std::filesystem::current_path("work");
-  setTitleCardFolders(folders);
 
   ScriptedConsole console("\n");
   const ConsoleScope scope(console);
   Game game;
+  game.setup.cardFolders = folders;
   showTitleCard(game);
   std::string shown = "File could not be opened\n";
   if (GetParam().shownCard != nullptr) {
@@ -270,10 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"everywhere", WORKING | BESIDE_PROGRAM | INSTALLED, "working"},
                       SearchCase{"nowhere", 0, nullptr}),
     [](const auto& row) { return std::string(row.param.name); });
-
-TEST(TitleCardFolders, AnUnknownProgramFolderLeavesTheWorkingFolderAlone) {
-  EXPECT_EQ(titleCardFolders({}), std::vector<std::filesystem::path>{std::filesystem::path()});
-}
 
 }  // namespace
 }  // namespace tallowmere

@@ -1,6 +1,6 @@
 // The durable replace on POSIX: a temporary file in the same folder, written,
 // fsynced and closed with every result checked, then renamed over the old one.
-#include "game/durable_file.h"
+#include "files/durable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

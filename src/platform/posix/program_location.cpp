@@ -1,4 +1,5 @@
-// Finding the running program's own folder on a POSIX system.
+// Finding the running program's own folder on a POSIX system, and the title
+// card's folders from it.
 #include "platform/posix/program_location.h"
 
 #include <unistd.h>
@@ -7,9 +8,20 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace tallowmere {
 namespace {
+
+// Set by the build: the installed data folder, seen from the program's folder.
+#ifndef TALLOWMERE_DATA_FROM_PROGRAM
+#error "TALLOWMERE_DATA_FROM_PROGRAM comes from the build"
+#endif
+
+constexpr std::string_view TITLE_CARD_HELP =
+    "  title.txt     the title card, looked for in the folder the game runs in,\n"
+    "                then beside the program, then in the installed data folder\n"
+    "                (" TALLOWMERE_DATA_FROM_PROGRAM " from the program's folder)\n";
 
 namespace fs = std::filesystem;
 
@@ -62,6 +74,17 @@ fs::path programFolder(const char* argv0) {
     return folderOf(name);
   }
   return searchPath(name);
+}
+
+std::vector<fs::path> titleCardFolders(const fs::path& programFolder) {
+  if (programFolder.empty()) {
+    return {fs::path()};
+  }
+  return {fs::path(), programFolder, programFolder / TALLOWMERE_DATA_FROM_PROGRAM};
+}
+
+std::string_view titleCardHelp() {
+  return TITLE_CARD_HELP;
 }
 
 }  // namespace tallowmere

@@ -1,8 +1,10 @@
 // Where the running program lies, so the game can find the title card that
-// was installed with it.
+// was installed with it: the folders a POSIX system looks for the card in.
 #pragma once
 
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace tallowmere {
 
@@ -10,5 +12,15 @@ namespace tallowmere {
 // from /proc/self/exe where the system has it, else from `argv0` (a path, or
 // a name looked up in PATH as the shell did). Empty when it cannot be told.
 std::filesystem::path programFolder(const char* argv0);
+
+// The folders the title card is looked for in, in order: a player's own card
+// in the working folder (an empty path, so the card is opened by its bare
+// name), the one beside the program in `programFolder`, and the installed
+// data folder found from it, so that a moved install still finds its card.
+// With `programFolder` unknown (empty), the working folder alone.
+std::vector<std::filesystem::path> titleCardFolders(const std::filesystem::path& programFolder);
+
+// The help's title.txt entry, naming those folders.
+std::string_view titleCardHelp();
 
 }  // namespace tallowmere

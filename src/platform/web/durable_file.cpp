@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/durable_file.h"
+#include "files/durable_file.h"
 
 namespace tallowmere {
 namespace {

@@ -1,6 +1,9 @@
 // Tallowmere in a web page: the game played on the page's terminal widget.
+#include <utility>
+
 #include "game/command_line.h"
 #include "game/driver.h"
+#include "game/game.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/web_console.h"
 
@@ -10,7 +13,8 @@
 // the browser's console, and the game does not start.
 int main(int argc, char** argv) {
   const tallowmere::CommandLine commandLine = tallowmere::readCommandLine(argc, argv);
-  const int status = tallowmere::answerCommandLine(commandLine, {});
+  const int status =
+      tallowmere::answerCommandLine(commandLine, {tallowmere::PAGE_TITLE_CARD_HELP, {}});
   if (status == tallowmere::PLAY_THE_GAME) {
     if (!tallowmere::preparePlayFolder()) {
       tallowmere::tellPageProgressNotKept();
@@ -19,7 +23,12 @@ int main(int argc, char** argv) {
     tallowmere::Console console(screen);
     console.setTextSpeed(commandLine.speed);
     const tallowmere::ConsoleScope scope(console);
-    tallowmere::runGame(tallowmere::pageTitleFish());
+    // The title card comes with the page, in a folder of its own, so that the
+    // browser keeps only the progress.
+    tallowmere::GameSetup setup;
+    setup.cardFolders = {tallowmere::PAGE_FILES_FOLDER};
+    setup.titleFish = tallowmere::pageTitleFish();
+    tallowmere::runGame(std::move(setup));
   }
   tallowmere::announceGameOver();
   return status == tallowmere::PLAY_THE_GAME ? 0 : status;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "story/title_card.h"
 
 namespace tallowmere {
 namespace {
@@ -17,9 +16,6 @@ constexpr double INSTANT_YIELD_MS = 15;
 constexpr std::size_t INSTANT_YIELD_BYTES = 4096;
 
 constexpr double NANOS_PER_MS = 1e6;
-
-// Where the files packaged with the page are, title.txt among them.
-constexpr const char* PAGE_FILES_FOLDER = "/page";
 
 // clang-format off
 EM_JS(void, showOnWidget, (const char* data, std::size_t size), {
@@ -144,9 +140,6 @@ bool WebConsole::keyWaiting() {
 }
 
 bool preparePlayFolder() {
-  // The title card comes with the page, in a folder of its own, so that the
-  // browser keeps only the progress.
-  setTitleCardFolders(titleCardFolders(PAGE_FILES_FOLDER));
   return loadKeptFiles() != 0;
 }
 

@@ -61,11 +61,17 @@ class WebConsole final : public ConsoleBackend {
   InstantPageClock instant_;
 };
 
+// Where the files packaged with the page are, title.txt among them: the one
+// folder the page's game looks for its card in.
+inline constexpr const char* PAGE_FILES_FOLDER = "/page";
+// The help's title.txt entry, naming that folder.
+inline constexpr std::string_view PAGE_TITLE_CARD_HELP =
+    "  title.txt     the title card, packaged with the page\n";
+
 // Mounts the folder the game plays in, whose files the browser keeps across
-// visits, loads what it kept, makes it the working folder, and shows the game
-// the title card packaged with the page. Returns false when the browser keeps
-// no files: the game still plays, but forgets its progress when the page is
-// left.
+// visits, loads what it kept, and makes it the working folder. Returns false
+// when the browser keeps no files: the game still plays, but forgets its
+// progress when the page is left.
 bool preparePlayFolder();
 
 // Tells the page that the game is over, so it can offer to play again.

@@ -2,7 +2,7 @@
 // written, flushed to the disk and closed with every result checked, then
 // moved over the old one. std::rename would refuse to replace an existing
 // file here, and ReplaceFileW does not take every relative name.
-#include "game/durable_file.h"
+#include "files/durable_file.h"
 
 #include <windows.h>
 

@@ -1,10 +1,12 @@
 // The game on the real Windows console back end, without its deliberate
 // pauses: the program the end-to-end tests drive, built for them alone.
+#include <utility>
+
 #include "game/command_line.h"
 #include "game/driver.h"
+#include "game/game.h"
 #include "platform/windows/program_location.h"
 #include "platform/windows/windows_console.h"
-#include "story/title_card.h"
 
 int main(int argc, char** argv) {
   // The command line is answered, or found wrong, before the console is
@@ -14,10 +16,11 @@ int main(int argc, char** argv) {
       status != tallowmere::PLAY_THE_GAME) {
     return status;
   }
-  tallowmere::setTitleCardFolders(tallowmere::titleCardFolders(tallowmere::programFolder()));
+  tallowmere::GameSetup setup;
+  setup.cardFolders = tallowmere::titleCardFolders(tallowmere::programFolder());
   tallowmere::WindowsConsole screen(tallowmere::Pacing::INSTANT);
   tallowmere::Console console(screen);
   console.setTextSpeed(commandLine.speed);
   const tallowmere::ConsoleScope scope(console);
-  return tallowmere::runGame();
+  return tallowmere::runGame(std::move(setup));
 }

@@ -1,9 +1,11 @@
-// Where the running program lies, from the module Windows loaded it from.
+// Where the running program lies, from the module Windows loaded it from,
+// and the title card's folders from it.
 #include "platform/windows/program_location.h"
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace tallowmere {
 
@@ -22,6 +24,13 @@ std::filesystem::path programFolder() {
     }
   }
   return {};
+}
+
+std::vector<std::filesystem::path> titleCardFolders(const std::filesystem::path& programFolder) {
+  if (programFolder.empty()) {
+    return {std::filesystem::path()};
+  }
+  return {std::filesystem::path(), programFolder};
 }
 
 }  // namespace tallowmere

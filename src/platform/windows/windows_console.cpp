@@ -20,6 +20,7 @@
 
 #include "console/escapes.h"
 #include "game/command_line.h"
+#include "platform/windows/program_location.h"
 
 namespace tallowmere {
 namespace {
@@ -242,7 +243,7 @@ void WindowsClock::sleepUntilNs(std::int64_t deadlineNs) {
 int answerCommandLineOnWindows(const CommandLine& commandLine) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  return answerCommandLine(commandLine, CONSOLE_HELP);
+  return answerCommandLine(commandLine, {TITLE_CARD_HELP, CONSOLE_HELP});
 }
 
 void restoreConsole() {

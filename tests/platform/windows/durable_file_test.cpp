@@ -1,6 +1,6 @@
 // The durable replace on Windows: a save replaces the old file whole, and a
 // save that cannot be made keeps the old file and leaves nothing behind.
-#include "game/durable_file.h"
+#include "files/durable_file.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

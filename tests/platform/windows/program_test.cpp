@@ -274,8 +274,11 @@ INSTANTIATE_TEST_SUITE_P(
         Question{"help",
                  L" --help",
                  {"Usage: tallowmere [--help | --version]\n", "Ctrl-Z and then\nEnter", "NO_COLOR",
-                  "--version  show the version and exit\n"},
-                 {"Ctrl-D", "fg", "TERM"}}),
+                  "--version  show the version and exit\n",
+                  // The zip puts the card beside the program, and nowhere else.
+                  "looked for in the folder the game runs in,\n"
+                  "                then beside the program\n\n"},
+                 {"Ctrl-D", "fg", "TERM", "installed", "share"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The text speed, taken as on POSIX: each speed plays the same story, and a

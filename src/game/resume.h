@@ -1,0 +1,16 @@
+// Where the game resumes, with the player's say-so, and the checkpoints it
+// keeps on the way.
+#pragma once
+
+#include "game/game.h"
+
+namespace tallowmere {
+
+// The number to resume from, after asking the player; 0 means from the
+// beginning. Any other number the player accepts is given as it is, checkpoint
+// or not. When the input ends at the question, the game is told to quit.
+int loadLevel(Game& game);
+// Stores a checkpoint, or silently keeps the old one when it cannot.
+void saveLevel(Game& game, int level);
+
+}  // namespace tallowmere
