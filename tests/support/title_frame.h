@@ -1,5 +1,6 @@
-// The title screen's frame as the player must see it, for the tests that
-// play the title in-process and those that watch the real program draw it.
+// The title screen's frames as the player must see them, spelled out byte for
+// byte, for the tests that play the title in-process and those that watch the
+// real program draw it.
 #pragma once
 
 #include <array>
@@ -11,25 +12,59 @@ namespace tallowmere::testing {
 
 inline constexpr std::string_view TITLE_BANNER = "TALLOWMERE\n";
 
-// One frame with the fish at `position`, 1 to 5: each fish line moves one
-// space further right per position; the banner and the instructions stay.
+// The frames with the fish at positions 1 to 5: it moves one column right
+// per position; the banner and the instructions stay.
+inline constexpr std::array<std::string_view, 5> TITLE_FRAMES = {
+    // position 1
+    "TALLOWMERE\n"
+    "   _.-=-._     .-,\n"
+    " .'       \"-.,' / \n"
+    "(          _.  <\n"
+    " `=.____.=\"  `._\\\n"
+    "\n"
+    "Press any key to start playing!\n"
+    "Type \"help me\" during the game if you need tips!\n",
+    // position 2
+    "TALLOWMERE\n"
+    "    _.-=-._     .-,\n"
+    "  .'       \"-.,' / \n"
+    " (          _.  <\n"
+    "  `=.____.=\"  `._\\\n"
+    "\n"
+    "Press any key to start playing!\n"
+    "Type \"help me\" during the game if you need tips!\n",
+    // position 3
+    "TALLOWMERE\n"
+    "     _.-=-._     .-,\n"
+    "   .'       \"-.,' / \n"
+    "  (          _.  <\n"
+    "   `=.____.=\"  `._\\\n"
+    "\n"
+    "Press any key to start playing!\n"
+    "Type \"help me\" during the game if you need tips!\n",
+    // position 4
+    "TALLOWMERE\n"
+    "      _.-=-._     .-,\n"
+    "    .'       \"-.,' / \n"
+    "   (          _.  <\n"
+    "    `=.____.=\"  `._\\\n"
+    "\n"
+    "Press any key to start playing!\n"
+    "Type \"help me\" during the game if you need tips!\n",
+    // position 5
+    "TALLOWMERE\n"
+    "       _.-=-._     .-,\n"
+    "     .'       \"-.,' / \n"
+    "    (          _.  <\n"
+    "     `=.____.=\"  `._\\\n"
+    "\n"
+    "Press any key to start playing!\n"
+    "Type \"help me\" during the game if you need tips!\n",
+};
+
+// One frame with the fish at `position`, 1 to 5.
 inline std::string titleFrame(int position) {
-  constexpr std::array<std::string_view, 4> FISH = {
-      "   _.-=-._     .-,\n",
-      " .'       \"-.,' / \n",
-      "(          _.  <\n",
-      " `=.____.=\"  `._\\\n",
-  };
-  std::string frame(TITLE_BANNER);
-  for (const std::string_view line : FISH) {
-    frame.append(static_cast<std::size_t>(position - 1), ' ');
-    frame += line;
-  }
-  frame +=
-      "\n"
-      "Press any key to start playing!\n"
-      "Type \"help me\" during the game if you need tips!\n";
-  return frame;
+  return std::string(TITLE_FRAMES.at(static_cast<std::size_t>(position - 1)));
 }
 
 // The fish's positions in one sweep, out to the right and back.
