@@ -3,7 +3,6 @@
 // would give it, read by read.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 
 #include "console/console.h"
@@ -27,12 +26,12 @@ struct Edited {
   bool quit = false;
 };
 
-template <typename Game>
-Edited playKeys(std::string keys, Game game, LineInput input = LineInput::EDITED) {
+template <typename Part>
+Edited playKeys(std::string keys, Part part, LineInput input = LineInput::EDITED) {
   ScriptedConsole console(std::move(keys));
   console.screen().setLineInput(input);
   const ConsoleScope scope(console);
-  game();
+  part();
   Edited played{console.transcript(), {}, console.quitting()};
   for (const testing::ScreenWrite& write : console.screen().writes()) {
     played.screen += write.bytes;
@@ -41,10 +40,9 @@ Edited playKeys(std::string keys, Game game, LineInput input = LineInput::EDITED
 }
 
 void commands(int count) {
+  Game game;
   for (int i = 0; i < count; ++i) {
-    std::array<char, NOUN_SIZE> noun{};
-    int verb = VERB_NONE;
-    readCommand(noun.data(), &verb);
+    readCommand(game);
   }
 }
 
