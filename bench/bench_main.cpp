@@ -198,9 +198,8 @@ void measurePacing(const Spans& spans) {
     Console console(terminal);
     long long nanos = 0;
     {
-      const ConsoleScope scope(console);
       const auto start = Clock::now();
-      narrate(text, PACE_MS);
+      narrate(console, text, PACE_MS);
       nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
     }
     std::ofstream("typed-ns") << nanos;
@@ -244,8 +243,7 @@ void measurePacing(const Spans& spans) {
 template <typename Play>
 long consoleWrites(const std::string& input, Play play) {
   testing::ScriptedConsole console(input);
-  const ConsoleScope scope(console);
-  play();
+  play(console);
   return console.writes();
 }
 
@@ -276,13 +274,15 @@ void measureWrites() {
   const std::string text = passage();
   std::printf(
       "  narrate, 1,000 characters:      %ld writes (each character, then the closing space)\n",
-      consoleWrites("", [&] { narrate(text, PACE_MS); }));
+      consoleWrites("", [&](Console& console) { narrate(console, text, PACE_MS); }));
   std::printf("  printWrapped, 1,000 characters: %ld write\n",
-              consoleWrites("", [&] { printWrapped(text); }));
-  std::printf("  a plain line:                   %ld write\n",
-              consoleWrites("", [] { printLine("You can't go there."); }));
-  std::printf("  a title frame of 8 lines:       %ld write\n", consoleWrites("", [] {
-                Game game;
+              consoleWrites("", [&](Console& console) { printWrapped(console, text); }));
+  std::printf(
+      "  a plain line:                   %ld write\n",
+      consoleWrites("", [](Console& console) { printLine(console, "You can't go there."); }));
+  std::printf("  a title frame of 8 lines:       %ld write\n",
+              consoleWrites("", [](Console& console) {
+                Game game{console};
                 drawTitleFrame(game, 3);
               }));
 
@@ -294,7 +294,7 @@ void measureWrites() {
     const GameFolder folder;
     const std::filesystem::path home = std::filesystem::current_path();
     std::filesystem::current_path(folder.play());
-    storyWrites = consoleWrites(input, [] { runGame({}); });
+    storyWrites = consoleWrites(input, [](Console& console) { runGame(GameSetup(console)); });
     std::filesystem::current_path(home);
   }
   std::printf("  the whole story, on the scripted console: %ld writes\n", storyWrites);

@@ -48,13 +48,12 @@ int main() {
 
   tallowmere::WindowsConsole windowsConsole;
   tallowmere::Console console(windowsConsole);
-  const tallowmere::ConsoleScope scope(console);
 
   std::vector<long long> marks;
   marks.reserve(CHARACTERS + 1);
   marks.push_back(now());
   for (int i = 0; i < CHARACTERS; ++i) {
-    tallowmere::typeText(i % 100 == 99 ? "\n" : "x", DELAY_MS);
+    tallowmere::typeText(console, i % 100 == 99 ? "\n" : "x", DELAY_MS);
     marks.push_back(now());
   }
   std::vector<double> pausesMs;
@@ -73,7 +72,7 @@ int main() {
 
   const double processorBefore = processorMs();
   for (int frame = 0; frame < TITLE_FRAMES; ++frame) {
-    tallowmere::sleepMs(FRAME_MS);
+    tallowmere::sleepMs(console, FRAME_MS);
   }
   const double titleProcessorMs = processorMs() - processorBefore;
 

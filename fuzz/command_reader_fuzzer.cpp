@@ -28,10 +28,9 @@ constexpr std::size_t LONGEST_NOUN = 26;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   tallowmere::testing::ScriptedConsole console{std::string(bytes)};
-  const tallowmere::ConsoleScope scope(console);
-  tallowmere::Game game;
+  tallowmere::Game game{console};
 
-  while (!tallowmere::quittingGame()) {
+  while (!tallowmere::quittingGame(console)) {
     const std::size_t unreadBefore = console.unread().size();
     const tallowmere::Command command = tallowmere::readCommand(game);
     if (command.verb < tallowmere::VERB_USE || command.verb > tallowmere::VERB_UNBUCKLE) {
@@ -41,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fail("noun too long", *command.object);
     }
     // Every command takes at least one byte of input, or ends the game.
-    if (!tallowmere::quittingGame() && console.unread().size() >= unreadBefore) {
+    if (!tallowmere::quittingGame(console) && console.unread().size() >= unreadBefore) {
       fail("a command read nothing", std::string(console.unread()));
     }
   }

@@ -184,10 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tallowmere::testing::ScriptedConsole console{std::string(typed), KEY_ARRIVES_AFTER_MS};
   int status = 0;
-  {
-    const tallowmere::ConsoleScope scope(console);
-    status = tallowmere::runGame({});
-  }
+  { status = tallowmere::runGame(tallowmere::GameSetup(console)); }
 
   if (status != 0) {
     fail("the game returned", std::to_string(status));

@@ -13,8 +13,6 @@ namespace {
 // hands over one line per read anyway.
 constexpr std::size_t INPUT_CHUNK = 4096;
 
-Console* currentConsole = nullptr;
-
 }  // namespace
 
 Console::Console(ConsoleBackend& backend) : backend_(backend), deadlines_(backend.clock()) {}
@@ -234,66 +232,41 @@ bool Console::keyPressed() {
   return pressed;
 }
 
-ConsoleScope::ConsoleScope(Console& console) : previous_(currentConsole) {
-  currentConsole = &console;
+void writeText(Console& console, std::string_view text) {
+  console.write(text);
 }
-
-ConsoleScope::~ConsoleScope() {
-  currentConsole = previous_;
+void writeText(Console& console, const WrappedText& text) {
+  console.write(text);
 }
-
-void writeText(std::string_view text) {
-  if (currentConsole != nullptr) {
-    currentConsole->write(text);
-  }
+void typeText(Console& console, std::string_view text, int delayMs) {
+  console.type(text, delayMs);
 }
-void writeText(const WrappedText& text) {
-  if (currentConsole != nullptr) {
-    currentConsole->write(text);
-  }
+void typeText(Console& console, const WrappedText& text, int delayMs) {
+  console.type(text, delayMs);
 }
-void typeText(std::string_view text, int delayMs) {
-  if (currentConsole != nullptr) {
-    currentConsole->type(text, delayMs);
-  }
+void clearScreen(Console& console) {
+  console.clear();
 }
-void typeText(const WrappedText& text, int delayMs) {
-  if (currentConsole != nullptr) {
-    currentConsole->type(text, delayMs);
-  }
+void setConsoleColours(Console& console) {
+  console.setColours();
 }
-void clearScreen() {
-  if (currentConsole != nullptr) {
-    currentConsole->clear();
-  }
+bool keyPressed(Console& console) {
+  return console.keyPressed();
 }
-void setConsoleColours() {
-  if (currentConsole != nullptr) {
-    currentConsole->setColours();
-  }
+void sleepMs(Console& console, int ms) {
+  console.sleep(ms);
 }
-int keyPressed() {
-  // The end of input counts as a key.
-  return currentConsole == nullptr || currentConsole->keyPressed() ? 1 : 0;
+int readChar(Console& console) {
+  return console.readChar();
 }
-void sleepMs(int ms) {
-  if (currentConsole != nullptr) {
-    currentConsole->sleep(ms);
-  }
+std::size_t readLine(Console& console, char* buffer, std::size_t size) {
+  return console.readLine(buffer, size);
 }
-int readChar() {
-  return currentConsole != nullptr ? currentConsole->readChar() : END_OF_INPUT;
+void quitGame(Console& console) {
+  console.quit();
 }
-std::size_t readLine(char* buffer, std::size_t size) {
-  return currentConsole != nullptr ? currentConsole->readLine(buffer, size) : 0;
-}
-void quitGame() {
-  if (currentConsole != nullptr) {
-    currentConsole->quit();
-  }
-}
-bool quittingGame() {
-  return currentConsole == nullptr || currentConsole->quitting();
+bool quittingGame(Console& console) {
+  return console.quitting();
 }
 
 }  // namespace tallowmere

@@ -169,36 +169,22 @@ class Console {
   std::optional<LineEditor> editor_;
 };
 
-// Makes `console` the console of the game for the lifetime of the scope,
-// and puts the previous one back afterwards.
-class ConsoleScope {
- public:
-  explicit ConsoleScope(Console& console);
-  ConsoleScope(const ConsoleScope&) = delete;
-  ConsoleScope& operator=(const ConsoleScope&) = delete;
-  ~ConsoleScope();
-
- private:
-  Console* previous_;
-};
-
-// The console operations the game calls. With no console in scope nothing
-// is shown, nothing waits, and the input has ended: the game winds down.
-void writeText(std::string_view text);
-void writeText(const WrappedText& text);
+// The console operations the game calls, each on the console its game plays on.
+void writeText(Console& console, std::string_view text);
+void writeText(Console& console, const WrappedText& text);
 // Types `text` out with `delayMs` after each character, at the speed the
 // player chose.
-void typeText(std::string_view text, int delayMs);
-void typeText(const WrappedText& text, int delayMs);
-void clearScreen();
-void setConsoleColours();
-int keyPressed();
-void sleepMs(int ms);
-int readChar();
-std::size_t readLine(char* buffer, std::size_t size);
+void typeText(Console& console, std::string_view text, int delayMs);
+void typeText(Console& console, const WrappedText& text, int delayMs);
+void clearScreen(Console& console);
+void setConsoleColours(Console& console);
+bool keyPressed(Console& console);
+void sleepMs(Console& console, int ms);
+int readChar(Console& console);
+std::size_t readLine(Console& console, char* buffer, std::size_t size);
 
 // Ends the game at a read that needed an answer but found the input over.
-void quitGame();
-bool quittingGame();
+void quitGame(Console& console);
+bool quittingGame(Console& console);
 
 }  // namespace tallowmere

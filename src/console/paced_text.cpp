@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::size_t WRAP_WIDTH = 100;
 
-void typeOut(std::string_view text, int delayMs) {
-  typeText(wrapText(text), delayMs);
+void typeOut(Console& console, std::string_view text, int delayMs) {
+  typeText(console, wrapText(text), delayMs);
 }
 
 }  // namespace
@@ -32,32 +32,32 @@ WrappedText wrapText(std::string_view text) {
   return wrapped;
 }
 
-void printLine(std::string_view text) {
+void printLine(Console& console, std::string_view text) {
   std::string line(text);
   line += '\n';
-  writeText(line);
+  writeText(console, line);
 }
 
-void printWrapped(std::string_view text) {
+void printWrapped(Console& console, std::string_view text) {
   WrappedText line = wrapText(text);
   line.text += '\n';
-  writeText(line);
+  writeText(console, line);
 }
 
-void narrate(std::string_view text, int delayMs) {
-  typeOut(text, delayMs);
-  writeText(" ");
+void narrate(Console& console, std::string_view text, int delayMs) {
+  typeOut(console, text, delayMs);
+  writeText(console, " ");
 }
 
-void narrateAndWait(std::string_view text, int delayMs) {
-  typeOut(text, delayMs);
-  flushLine();
+void narrateAndWait(Console& console, std::string_view text, int delayMs) {
+  typeOut(console, text, delayMs);
+  flushLine(console);
 }
 
-void flushLine() {
-  int c = readChar();
+void flushLine(Console& console) {
+  int c = readChar(console);
   while (c != '\n' && c != END_OF_INPUT) {
-    c = readChar();
+    c = readChar(console);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "console/console.h"
 #include "console/window_fit.h"
 
 namespace tallowmere {
@@ -26,14 +27,14 @@ inline constexpr int TYPING_TRAILING_OFF_MS = 400;
 WrappedText wrapText(std::string_view text);
 
 // A plain line: the text at once, not wrapped, then a newline.
-void printLine(std::string_view text);
+void printLine(Console& console, std::string_view text);
 // The text at once, wrapped, then a newline.
-void printWrapped(std::string_view text);
+void printWrapped(Console& console, std::string_view text);
 // The text typed out with `delayMs` after each character, then one space.
-void narrate(std::string_view text, int delayMs);
+void narrate(Console& console, std::string_view text, int delayMs);
 // The text typed out, then a wait for Enter.
-void narrateAndWait(std::string_view text, int delayMs);
+void narrateAndWait(Console& console, std::string_view text, int delayMs);
 // Reads and discards input up to the end of the line, or of the input.
-void flushLine();
+void flushLine(Console& console);
 
 }  // namespace tallowmere

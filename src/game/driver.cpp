@@ -19,11 +19,11 @@ void playFrom(Game& game, int level) {
   if (level == FROM_THE_START) {
     introCutscene(game);
     saveLevel(game, INTRO_SEEN);
-    clearScreen();
+    clearScreen(game.console());
   }
   if (level <= INTRO_SEEN) {
     runHouseLevel(game);
-    if (quittingGame()) {
+    if (quittingGame(game.console())) {
       return;
     }
     saveLevel(game, HOUSE_DONE);
@@ -31,14 +31,14 @@ void playFrom(Game& game, int level) {
   if (level <= HOUSE_DONE) {
     fallCutscene(game);
     runCarLevel(game);
-    if (quittingGame()) {
+    if (quittingGame(game.console())) {
       return;
     }
     saveLevel(game, CAR_DONE);
   }
   crashCutscene(game);
   runLakeLevel(game);
-  if (quittingGame()) {
+  if (quittingGame(game.console())) {
     return;
   }
   rollCredits(game);
@@ -66,12 +66,12 @@ void runLakeLevel(Game& game) {
 }
 
 int runGame(GameSetup setup) {
-  Game game{std::move(setup)};
-  setConsoleColours();
+  Game game(std::move(setup));
+  setConsoleColours(game.console());
   showTitleScreen(game, game.setup.titleFish);
   const int level = loadLevel(game);
   // Any other number the player accepted ends the game right here.
-  if (!quittingGame() && isCheckpoint(level)) {
+  if (!quittingGame(game.console()) && isCheckpoint(level)) {
     playFrom(game, level);
   }
   return 0;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <utility>
 #include <vector>
+
+#include "console/console.h"
 
 namespace tallowmere {
 
@@ -14,6 +17,10 @@ enum class TitleFish { SWIMMING, STILL };
 
 // What a front end's main hands the game.
 struct GameSetup {
+  explicit GameSetup(Console& playedOn) : console(playedOn) {}
+
+  // The console the game plays on, for the whole game.
+  Console& console;
   // The folders the title card is looked for in, in order: the first that
   // holds a readable title.txt wins. An empty path is the working folder.
   std::vector<std::filesystem::path> cardFolders{std::filesystem::path()};
@@ -23,6 +30,12 @@ struct GameSetup {
 };
 
 struct Game {
+  explicit Game(GameSetup fromMain) : setup(std::move(fromMain)) {}
+  // A game with the setup's defaults, as the tests play it.
+  explicit Game(Console& console) : setup(console) {}
+
+  Console& console() const { return setup.console; }
+
   GameSetup setup;
   // The first "poop" has been answered; every later one finds none left.
   bool pooped = false;

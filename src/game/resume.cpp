@@ -15,14 +15,14 @@ constexpr std::string_view RESUMED = "Loaded successfully";
 
 // Asks until the player answers with Y, y, N or n; one character is one
 // answer. Returns the answer, or 0 when the input has ended.
-int askToResume() {
+int askToResume(Console& console) {
   while (true) {
-    printLine(RESUME_QUESTION);
-    const int answer = readChar();
+    printLine(console, RESUME_QUESTION);
+    const int answer = readChar(console);
     if (answer == END_OF_INPUT) {
       return 0;
     }
-    clearScreen();
+    clearScreen(console);
     if (answer == 'Y' || answer == 'y' || answer == 'N' || answer == 'n') {
       return answer;
     }
@@ -36,13 +36,13 @@ int loadLevel(Game& game) {
   if (level == 0) {
     return 0;
   }
-  const int answer = askToResume();
+  const int answer = askToResume(game.console());
   if (answer == 0) {
-    quitGame();
+    quitGame(game.console());
     return 0;
   }
   if (answer == 'Y' || answer == 'y') {
-    printLine(RESUMED);
+    printLine(game.console(), RESUMED);
     return level;
   }
   return 0;

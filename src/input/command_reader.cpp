@@ -80,26 +80,26 @@ bool sameWord(std::string_view a, std::string_view b) {
                     [&lower](char x, char y) { return lower(x) == lower(y); });
 }
 
-void answerUnknownVerb(const char* first) {
+void answerUnknownVerb(Console& console, const char* first) {
   // The typed word is printed as text: a percent sign in it is just a percent sign.
   const std::string_view word(first);
   std::string answer = "Sorry, I've never ";
   answer += word;
   answer += word.back() == 'e' ? "d before\n" : "ed before\n";
-  writeText(answer);
+  writeText(console, answer);
 }
 
 void answerPoop(Game& game) {
   if (!game.pooped) {
-    writeText(FIRST_POOP);
+    writeText(game.console(), FIRST_POOP);
     game.pooped = true;
   } else {
-    writeText(NO_MORE_POOP);
+    writeText(game.console(), NO_MORE_POOP);
   }
 }
 
-void answerHelp(Game& /*game*/) {
-  writeText(HELP_TEXT);
+void answerHelp(Game& game) {
+  writeText(game.console(), HELP_TEXT);
 }
 
 // One row of the classification table: a command whose first word is one of
@@ -157,7 +157,7 @@ const Row& classify(Game& game, const Parts& parts) {
       return row;
     }
   }
-  answerUnknownVerb(parts.first);
+  answerUnknownVerb(game.console(), parts.first);
   return UNKNOWN_VERB;
 }
 
@@ -178,13 +178,13 @@ bool isOneOf(std::string_view word, std::string_view words) {
   return false;
 }
 
-std::optional<PromptLine> readPromptLine(Game& /*game*/) {
-  writeText(">");
+std::optional<PromptLine> readPromptLine(Game& game) {
+  writeText(game.console(), ">");
   PromptLine line{};
-  if (readLine(line.data(), READ_LIMIT) == 0) {
+  if (readLine(game.console(), line.data(), READ_LIMIT) == 0) {
     // The input is over: nothing more can be asked of the player.
-    writeText("\n");
-    quitGame();
+    writeText(game.console(), "\n");
+    quitGame(game.console());
     return std::nullopt;
   }
   return line;
@@ -209,7 +209,7 @@ Command readCommand(Game& game) {
   } else if (row.noun == NounFrom::REST && parts.rest != nullptr) {
     command.object = parts.rest;
   }
-  writeText("\n");
+  writeText(game.console(), "\n");
   return command;
 }
 

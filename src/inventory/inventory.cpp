@@ -23,7 +23,7 @@ bool hasItem(std::string_view name, const Inventory& inventory) {
                      [name](const Item& item) { return item.held && wordsEqual(name, item.name); });
 }
 
-void printInventory(const Inventory& inventory) {
+void printInventory(Console& console, const Inventory& inventory) {
   std::string listing = "You are holding:\n";
   // Newest first: the player sees the last thing taken at the top.
   for (auto item = inventory.rbegin(); item != inventory.rend(); ++item) {
@@ -32,7 +32,7 @@ void printInventory(const Inventory& inventory) {
       listing += '\n';
     }
   }
-  writeText(listing);
+  writeText(console, listing);
 }
 
 }  // namespace tallowmere

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
+
 namespace tallowmere {
 
 // A name keeps at most this many characters.
@@ -28,6 +30,6 @@ void addItem(Inventory& inventory, Item item);
 // Whether a held item of that name (any letter case of A to Z) is in the list.
 bool hasItem(std::string_view name, const Inventory& inventory);
 // "You are holding:" and the names of the held items, newest first.
-void printInventory(const Inventory& inventory);
+void printInventory(Console& console, const Inventory& inventory);
 
 }  // namespace tallowmere

@@ -128,45 +128,45 @@ RoomOutcome look(House& house, std::string_view noun) {
   return RoomOutcome::STAY;
 }
 
-RoomOutcome callForDad(House& /*house*/, std::string_view /*noun*/) {
-  narrateAndWait(WHISPER, TYPING_SLOW_MS);
-  narrate(SHOUT, TYPING_DRAWN_OUT_MS);
-  narrateAndWait(BOOMING_VOICE, TYPING_SLOW_MS);
-  narrateAndWait(FLASHBACK, TYPING_MS);
+RoomOutcome callForDad(House& house, std::string_view /*noun*/) {
+  narrateAndWait(house.game.console(), WHISPER, TYPING_SLOW_MS);
+  narrate(house.game.console(), SHOUT, TYPING_DRAWN_OUT_MS);
+  narrateAndWait(house.game.console(), BOOMING_VOICE, TYPING_SLOW_MS);
+  narrateAndWait(house.game.console(), FLASHBACK, TYPING_MS);
   return RoomOutcome::STAY;
 }
 
-RoomOutcome holdGunToTemple(House& /*house*/, std::string_view /*noun*/) {
-  narrate(GUN_TO_THE_TEMPLE, TYPING_MS);
-  narrateAndWait(VOW, TYPING_LAST_WORDS_MS);
+RoomOutcome holdGunToTemple(House& house, std::string_view /*noun*/) {
+  narrate(house.game.console(), GUN_TO_THE_TEMPLE, TYPING_MS);
+  narrateAndWait(house.game.console(), VOW, TYPING_LAST_WORDS_MS);
   return RoomOutcome::STAY;
 }
 
-RoomOutcome readBookAgain(House& /*house*/, std::string_view /*noun*/) {
-  printWrapped(BOOK_READ_AGAIN);
+RoomOutcome readBookAgain(House& house, std::string_view /*noun*/) {
+  printWrapped(house.game.console(), BOOK_READ_AGAIN);
   return RoomOutcome::STAY;
 }
 
 RoomOutcome readBookCover(House& house, std::string_view /*noun*/) {
-  printWrapped(BOOK_COVER);
+  printWrapped(house.game.console(), BOOK_COVER);
   house.game.bookRead = true;
   return RoomOutcome::STAY;
 }
 
 RoomOutcome readToDresser(House& house, std::string_view /*noun*/) {
-  printWrapped(INCANTATION);
+  printWrapped(house.game.console(), INCANTATION);
   addItem(house.inventory, makeItem("pliers"));
   return RoomOutcome::STAY;
 }
 
 RoomOutcome pryPowerStrip(House& house, std::string_view /*noun*/) {
-  printWrapped(ELECTROCUTION);
+  printWrapped(house.game.console(), ELECTROCUTION);
   addItem(house.inventory, makeItem("powerstrip"));
   return RoomOutcome::STAY;
 }
 
 RoomOutcome pryPadlock(House& house, std::string_view /*noun*/) {
-  printWrapped(PADLOCK_OFF);
+  printWrapped(house.game.console(), PADLOCK_OFF);
   addItem(house.inventory, makeItem("lamp"));
   return RoomOutcome::STAY;
 }
@@ -175,13 +175,13 @@ RoomOutcome goToHallway(House& /*house*/, std::string_view /*noun*/) {
   return RoomOutcome::GO_TO_OTHER_ROOM;
 }
 
-RoomOutcome goNowhere(House& /*house*/, std::string_view /*noun*/) {
-  printLine(WRONG_WAY);
+RoomOutcome goNowhere(House& house, std::string_view /*noun*/) {
+  printLine(house.game.console(), WRONG_WAY);
   return RoomOutcome::STAY;
 }
 
-RoomOutcome refuse(House& /*house*/, std::string_view /*noun*/) {
-  printLine(REFUSAL);
+RoomOutcome refuse(House& house, std::string_view /*noun*/) {
+  printLine(house.game.console(), REFUSAL);
   return RoomOutcome::STAY;
 }
 
@@ -213,9 +213,9 @@ constexpr std::array<Rule<House, RoomOutcome>, 16> RULES = {{
 
 }  // namespace
 
-void enterBedroom(const House& /*house*/) {
-  printLine(HEADER);
-  printWrapped(DESCRIPTION);
+void enterBedroom(const House& house) {
+  printLine(house.game.console(), HEADER);
+  printWrapped(house.game.console(), DESCRIPTION);
 }
 
 RoomOutcome bedroomCommand(House& house, Verb verb, std::string_view noun) {

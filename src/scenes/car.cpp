@@ -87,18 +87,18 @@ constexpr std::string_view AIRBAG_WORDS = "airbag switch button air";
 constexpr std::string_view WINDOW_WORDS = "window crank";
 
 void showAround(const Car& car) {
-  printWrapped(AROUND);
+  printWrapped(car.game.console(), AROUND);
   if (car.dadWatching) {
-    narrateAndWait(DAD_WATCHING, TYPING_SLOWER_MS);
+    narrateAndWait(car.game.console(), DAD_WATCHING, TYPING_SLOWER_MS);
   }
 }
 
 void showGear(const Car& car) {
-  printWrapped(car.gearShiftedDown ? NINETY_MPH : HIGHEST_GEAR);
+  printWrapped(car.game.console(), car.gearShiftedDown ? NINETY_MPH : HIGHEST_GEAR);
 }
 
 void showAirbag(const Car& car) {
-  printWrapped(car.airbagOn ? AIRBAG_IS_ON : AIRBAG_IS_OFF);
+  printWrapped(car.game.console(), car.airbagOn ? AIRBAG_IS_ON : AIRBAG_IS_OFF);
 }
 
 // What the car shows to "look at", in this order.
@@ -115,59 +115,59 @@ constexpr std::array<Sight<Car>, 8> SIGHTS = {{
 
 // What each rule does with the noun; true once the car is in park and the
 // scene is over.
-bool park(Car& /*car*/, std::string_view noun) {
+bool park(Car& car, std::string_view noun) {
   if (isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
-    clearScreen();
+    clearScreen(car.game.console());
     return true;
   }
-  printLine(REFUSAL);
+  printLine(car.game.console(), REFUSAL);
   return false;
 }
 
 bool openGlovebox(Car& car, std::string_view noun) {
   if (wordsEqual(noun, "glovebox")) {
-    printWrapped(GLOVEBOX_OPENED);
+    printWrapped(car.game.console(), GLOVEBOX_OPENED);
     addItem(car.inventory, makeItem("grabber"));
     car.grabberHeld = true;
   } else {
-    printLine(REFUSAL);
+    printLine(car.game.console(), REFUSAL);
   }
   return false;
 }
 
 bool unbuckleDad(Car& car, std::string_view noun) {
   if (!isOneOf(noun, DAD_WORDS)) {
-    printLine(REFUSAL);
+    printLine(car.game.console(), REFUSAL);
   } else if (car.grabberHeld) {
-    printWrapped(UNBUCKLED);
+    printWrapped(car.game.console(), UNBUCKLED);
     car.seatbeltUnbuckled = true;
   } else {
-    printWrapped(BUCKLE_OUT_OF_REACH);
+    printWrapped(car.game.console(), BUCKLE_OUT_OF_REACH);
   }
   return false;
 }
 
 bool shiftDown(Car& car, std::string_view noun) {
   if (!isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
-    printLine(REFUSAL);
+    printLine(car.game.console(), REFUSAL);
   } else if (!car.dadWatching) {
-    printWrapped(SHIFTED_DOWN);
+    printWrapped(car.game.console(), SHIFTED_DOWN);
     addItem(car.inventory, makeItem("crank"));
     car.gearShiftedDown = true;
   } else {
-    printWrapped(STARE);
+    printWrapped(car.game.console(), STARE);
   }
   return false;
 }
 
 bool switchAirbagOn(Car& car, std::string_view noun) {
   if (!isOneOf(noun, AIRBAG_WORDS)) {
-    printLine(REFUSAL);
+    printLine(car.game.console(), REFUSAL);
   } else if (car.grabberHeld) {
-    printWrapped(AIRBAG_SWITCHED_ON);
+    printWrapped(car.game.console(), AIRBAG_SWITCHED_ON);
     car.airbagOn = true;
   } else {
-    printWrapped(BUTTON_OUT_OF_REACH);
+    printWrapped(car.game.console(), BUTTON_OUT_OF_REACH);
   }
   return false;
 }
@@ -175,14 +175,14 @@ bool switchAirbagOn(Car& car, std::string_view noun) {
 // Only reached while the airbag is off or Dad is still buckled in.
 bool warnAboutPark(Car& car, std::string_view noun) {
   if (!isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
-    printLine(REFUSAL);
+    printLine(car.game.console(), REFUSAL);
     return false;
   }
   if (!car.airbagOn) {
-    printWrapped(NO_AIRBAG);
+    printWrapped(car.game.console(), NO_AIRBAG);
   }
   if (!car.seatbeltUnbuckled) {
-    printWrapped(STILL_BUCKLED);
+    printWrapped(car.game.console(), STILL_BUCKLED);
   }
   return false;
 }
@@ -193,16 +193,16 @@ bool look(Car& car, std::string_view noun) {
 }
 
 bool tuneRadio(Car& car, std::string_view /*noun*/) {
-  narrate(RADIO_ON, TYPING_MS);
-  narrate(SONG_LINE, TYPING_SLOWER_MS);
-  narrateAndWait(SONG_ECHOES, TYPING_MS);
-  narrateAndWait(DAD_TURNS, TYPING_MS);
+  narrate(car.game.console(), RADIO_ON, TYPING_MS);
+  narrate(car.game.console(), SONG_LINE, TYPING_SLOWER_MS);
+  narrateAndWait(car.game.console(), SONG_ECHOES, TYPING_MS);
+  narrateAndWait(car.game.console(), DAD_TURNS, TYPING_MS);
   car.dadWatching = false;
   return false;
 }
 
-bool refuse(Car& /*car*/, std::string_view /*noun*/) {
-  printLine(REFUSAL);
+bool refuse(Car& car, std::string_view /*noun*/) {
+  printLine(car.game.console(), REFUSAL);
   return false;
 }
 
@@ -237,15 +237,15 @@ constexpr std::array<Rule<Car, bool>, 9> RULES = {{
 
 void carScene(Game& game, Inventory& inventory) {
   Car car{game, inventory};
-  printLine(HEADER);
-  printWrapped(OPENING);
+  printLine(game.console(), HEADER);
+  printWrapped(game.console(), OPENING);
   // What the commands are about: nothing yet, and then what the last command
   // that named something named ("look at" looks again at it).
   std::string noun;
   bool parked = false;
   while (!parked) {
     const Command command = readCommand(game);
-    if (quittingGame()) {
+    if (quittingGame(game.console())) {
       return;
     }
     if (command.object) {

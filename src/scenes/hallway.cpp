@@ -34,8 +34,8 @@ constexpr std::string_view TILE_SHOT =
 constexpr std::string_view TILE_WORDS = "loose tile";
 constexpr std::string_view ROOM_WORDS = "room bedroom";
 
-void showShadow(const House& /*house*/) {
-  narrateAndWait(SHADOW_TEXT, TYPING_MS);
+void showShadow(const House& house) {
+  narrateAndWait(house.game.console(), SHADOW_TEXT, TYPING_MS);
 }
 
 // What the hallway shows to "look at", in this order.
@@ -71,15 +71,15 @@ RoomOutcome look(House& house, std::string_view noun) {
 }
 
 RoomOutcome shootTile(House& house, std::string_view /*noun*/) {
-  printWrapped(TILE_SHOT);
+  printWrapped(house.game.console(), TILE_SHOT);
   addItem(house.inventory, makeItem("book"));
   return RoomOutcome::STAY;
 }
 
 // The lamp lights the hallway: the level is over, and every room the player
 // walked through ends with it, silently.
-RoomOutcome lightLamp(House& /*house*/, std::string_view /*noun*/) {
-  clearScreen();
+RoomOutcome lightLamp(House& house, std::string_view /*noun*/) {
+  clearScreen(house.game.console());
   return RoomOutcome::LEVEL_OVER;
 }
 
@@ -87,13 +87,13 @@ RoomOutcome goToRoom(House& /*house*/, std::string_view /*noun*/) {
   return RoomOutcome::GO_TO_OTHER_ROOM;
 }
 
-RoomOutcome goNowhere(House& /*house*/, std::string_view /*noun*/) {
-  printLine(WRONG_WAY);
+RoomOutcome goNowhere(House& house, std::string_view /*noun*/) {
+  printLine(house.game.console(), WRONG_WAY);
   return RoomOutcome::STAY;
 }
 
-RoomOutcome refuse(House& /*house*/, std::string_view /*noun*/) {
-  printLine(REFUSAL);
+RoomOutcome refuse(House& house, std::string_view /*noun*/) {
+  printLine(house.game.console(), REFUSAL);
   return RoomOutcome::STAY;
 }
 
@@ -118,9 +118,9 @@ constexpr std::array<Rule<House, RoomOutcome>, 9> RULES = {{
 
 }  // namespace
 
-void enterHallway(const House& /*house*/) {
-  printLine(HEADER);
-  printWrapped(DESCRIPTION);
+void enterHallway(const House& house) {
+  printLine(house.game.console(), HEADER);
+  printWrapped(house.game.console(), DESCRIPTION);
 }
 
 RoomOutcome hallwayCommand(House& house, Verb verb, std::string_view noun) {

@@ -22,7 +22,7 @@ void playHouse(Game& game, Room start, Inventory& inventory) {
     RoomOutcome outcome = RoomOutcome::STAY;
     while (outcome == RoomOutcome::STAY) {
       const Command command = readCommand(game);
-      if (quittingGame()) {
+      if (quittingGame(game.console())) {
         return;
       }
       if (command.object) {

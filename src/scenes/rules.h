@@ -74,7 +74,7 @@ void lookAt(const std::array<Sight<Place>, N>& sights, const Place& place, std::
     if (sight.show != nullptr) {
       sight.show(place);
     } else {
-      printWrapped(sight.text);
+      printWrapped(place.game.console(), sight.text);
     }
   }
 }
@@ -82,7 +82,7 @@ void lookAt(const std::array<Sight<Place>, N>& sights, const Place& place, std::
 // The sight every place has: what the player holds.
 template <typename Place>
 void showInventory(const Place& place) {
-  printInventory(place.inventory);
+  printInventory(place.game.console(), place.inventory);
 }
 
 }  // namespace tallowmere

@@ -18,22 +18,22 @@ constexpr int BETWEEN_LINES = 20;
 constexpr int AFTER_LINES = 50;
 constexpr int CARRY_PAUSE_MS = 100;
 
-void scroll(int lines, int pauseMs) {
+void scroll(Console& console, int lines, int pauseMs) {
   for (int i = 0; i < lines; ++i) {
-    writeText("\n");
-    sleepMs(pauseMs);
+    writeText(console, "\n");
+    sleepMs(console, pauseMs);
   }
 }
 
 }  // namespace
 
-void rollCredits(Game& /*game*/) {
-  sleepMs(SILENCE_MS);
-  scroll(LEAD_IN_LINES, LEAD_IN_PAUSE_MS);
-  writeText(CREATED_BY);
-  scroll(BETWEEN_LINES, CARRY_PAUSE_MS);
-  writeText(THANKS);
-  scroll(AFTER_LINES, CARRY_PAUSE_MS);
+void rollCredits(Game& game) {
+  sleepMs(game.console(), SILENCE_MS);
+  scroll(game.console(), LEAD_IN_LINES, LEAD_IN_PAUSE_MS);
+  writeText(game.console(), CREATED_BY);
+  scroll(game.console(), BETWEEN_LINES, CARRY_PAUSE_MS);
+  writeText(game.console(), THANKS);
+  scroll(game.console(), AFTER_LINES, CARRY_PAUSE_MS);
 }
 
 }  // namespace tallowmere

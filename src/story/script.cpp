@@ -10,26 +10,26 @@ void playScript(Game& game, std::span<const ScriptStep> script) {
   for (const ScriptStep& step : script) {
     switch (step.beat) {
       case Beat::PRINT_WRAPPED:
-        printWrapped(step.text);
+        printWrapped(game.console(), step.text);
         break;
       case Beat::NARRATE:
-        narrate(step.text, step.delayMs);
+        narrate(game.console(), step.text, step.delayMs);
         break;
       case Beat::NARRATE_AND_WAIT:
-        narrateAndWait(step.text, step.delayMs);
+        narrateAndWait(game.console(), step.text, step.delayMs);
         break;
       case Beat::CLEAR:
-        clearScreen();
+        clearScreen(game.console());
         break;
       case Beat::PAUSE:
-        sleepMs(step.delayMs);
+        sleepMs(game.console(), step.delayMs);
         break;
       case Beat::EMPTY_LINE:
-        writeText("\n");
+        writeText(game.console(), "\n");
         break;
       case Beat::CALL:
         step.call(game);
-        if (quittingGame()) {
+        if (quittingGame(game.console())) {
           return;
         }
         break;

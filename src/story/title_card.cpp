@@ -15,24 +15,24 @@ constexpr int FIRST_PART_LINES = 18;
 constexpr int SECOND_PART_LINES = 6;
 constexpr int PART_PAUSE_MS = 1000;
 
-void showPart(TitleCardFile& card, int lines) {
+void showPart(Console& console, TitleCardFile& card, int lines) {
   for (int i = 0; i < lines; ++i) {
-    writeText(card.nextLine());
+    writeText(console, card.nextLine());
   }
-  sleepMs(PART_PAUSE_MS);
+  sleepMs(console, PART_PAUSE_MS);
 }
 
 }  // namespace
 
 void showTitleCard(Game& game) {
   if (std::optional<TitleCardFile> card = TitleCardFile::open(game.setup.cardFolders)) {
-    showPart(*card, FIRST_PART_LINES);
-    showPart(*card, SECOND_PART_LINES);
+    showPart(game.console(), *card, FIRST_PART_LINES);
+    showPart(game.console(), *card, SECOND_PART_LINES);
   } else {
-    printLine(NO_TITLE_FILE);
+    printLine(game.console(), NO_TITLE_FILE);
   }
   // The file is closed by now; the card stays on screen until Enter.
-  flushLine();
+  flushLine(game.console());
 }
 
 }  // namespace tallowmere

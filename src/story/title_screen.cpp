@@ -32,7 +32,7 @@ constexpr int SWEEP_MS = FRAME_MS * static_cast<int>(SWEEP.size());
 
 }  // namespace
 
-void drawTitleFrame(Game& /*game*/, int position) {
+void drawTitleFrame(Game& game, int position) {
   std::string frame(BANNER);
   const std::string indent(static_cast<std::size_t>(position > 1 ? position - 1 : 0), ' ');
   for (const std::string_view line : FISH) {
@@ -40,7 +40,7 @@ void drawTitleFrame(Game& /*game*/, int position) {
     frame += line;
   }
   frame += INSTRUCTIONS;
-  writeText(frame);  // one write, so the frame never flickers half-drawn
+  writeText(game.console(), frame);  // one write, so the frame never flickers half-drawn
 }
 
 void animateTitle(Game& game, TitleFish fish) {
@@ -50,37 +50,37 @@ void animateTitle(Game& game, TitleFish fish) {
   }
   // The key test comes once a sweep, never between frames: a key pressed
   // mid-sweep lets the sweep finish, and the wait for Enter is on a blank screen.
-  while (keyPressed() == 0) {
+  while (!keyPressed(game.console())) {
     for (const int position : SWEEP) {
       drawTitleFrame(game, position);
-      sleepMs(FRAME_MS);
-      clearScreen();
+      sleepMs(game.console(), FRAME_MS);
+      clearScreen(game.console());
     }
   }
-  flushLine();
+  flushLine(game.console());
 }
 
 void holdTitleStill(Game& game) {
   // The fish at the start of its sweep, drawn once, and the key test as
   // often as the swimming fish makes it, so a key is seen no later.
   bool drawn = false;
-  while (keyPressed() == 0) {
+  while (!keyPressed(game.console())) {
     if (!drawn) {
       drawTitleFrame(game, SWEEP.front());
       drawn = true;
     }
-    sleepMs(SWEEP_MS);
+    sleepMs(game.console(), SWEEP_MS);
   }
   // As with the swimming fish, the wait for Enter is on a blank screen.
   if (drawn) {
-    clearScreen();
+    clearScreen(game.console());
   }
-  flushLine();
+  flushLine(game.console());
 }
 
 void showTitleScreen(Game& game, TitleFish fish) {
   animateTitle(game, fish);
-  clearScreen();
+  clearScreen(game.console());
 }
 
 }  // namespace tallowmere

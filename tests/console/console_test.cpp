@@ -36,7 +36,7 @@ struct WriteCase {
   const char* name;
   ScreenFeatures features;
   std::string input;
-  std::function<void()> play;
+  std::function<void(Console&)> play;
   std::vector<ScreenWrite> writes;
 };
 
@@ -51,8 +51,7 @@ TEST_P(ScreenWrites, AreTheOnesTheRulesAskFor) {
   screen.setFeatures(GetParam().features);
   {
     Console console(screen);
-    const ConsoleScope scope(console);
-    GetParam().play();
+    GetParam().play(console);
   }
   EXPECT_EQ(screen.writes(), GetParam().writes);
 }
@@ -67,18 +66,18 @@ INSTANTIATE_TEST_SUITE_P(Console, ScreenWrites,
                              WriteCase{"AClearGoesOutWithTheNextWrite",
                                        EVERYTHING,
                                        "",
-                                       [] {
-                                         writeText("one");
-                                         clearScreen();
-                                         writeText("two");
+                                       [](Console& console) {
+                                         writeText(console, "one");
+                                         clearScreen(console);
+                                         writeText(console, "two");
                                        },
                                        {plain("one"), fresh(CLEAR, "two")}},
                              WriteCase{"AClearGoesOutWithTheFirstTypedCharacter",
                                        EVERYTHING,
                                        "",
-                                       [] {
-                                         clearScreen();
-                                         typeText("ab", 40);
+                                       [](Console& console) {
+                                         clearScreen(console);
+                                         typeText(console, "ab", 40);
                                        },
                                        {fresh(CLEAR, "a"), plain("b")}},
                              // The player sees the same screen at every moment the game waits, and
@@ -86,74 +85,74 @@ INSTANTIATE_TEST_SUITE_P(Console, ScreenWrites,
                              WriteCase{"AClearGoesOutBeforeAPause",
                                        EVERYTHING,
                                        "",
-                                       [] {
-                                         clearScreen();
-                                         clearScreen();
-                                         sleepMs(0);
-                                         writeText("x");
+                                       [](Console& console) {
+                                         clearScreen(console);
+                                         clearScreen(console);
+                                         sleepMs(console, 0);
+                                         writeText(console, "x");
                                        },
                                        {fresh(CLEAR, ""), plain("x")}},
                              // A key test is not a wait: the title's next frame carries the clear.
                              WriteCase{"AKeyTestLeavesTheClearHeld",
                                        EVERYTHING,
                                        "",
-                                       [] {
-                                         clearScreen();
-                                         keyPressed();
-                                         writeText("frame");
+                                       [](Console& console) {
+                                         clearScreen(console);
+                                         keyPressed(console);
+                                         writeText(console, "frame");
                                        },
                                        {fresh(CLEAR, "frame")}},
                              WriteCase{"AClearGoesOutBeforeTheConsoleIsAskedForInput",
                                        EVERYTHING,
                                        "y\nn\n",
-                                       [] {
-                                         clearScreen();
-                                         readChar();
+                                       [](Console& console) {
+                                         clearScreen(console);
+                                         readChar(console);
                                        },
                                        {fresh(CLEAR, "")}},
                              // The rest of a line already read answers without waiting.
                              WriteCase{"ACharacterAlreadyReadIsNoWait",
                                        EVERYTHING,
                                        "yn\n",
-                                       [] {
-                                         readChar();
-                                         clearScreen();
-                                         readChar();
-                                         writeText("x");
+                                       [](Console& console) {
+                                         readChar(console);
+                                         clearScreen(console);
+                                         readChar(console);
+                                         writeText(console, "x");
                                        },
                                        {fresh(CLEAR, "x")}},
                              WriteCase{"AClearStillHeldAtTheEndGoesOut",
                                        EVERYTHING,
                                        "",
-                                       [] { clearScreen(); },
+                                       [](Console& console) { clearScreen(console); },
                                        {fresh(CLEAR, "")}},
                              // The game's colours clear the window as they paint it.
                              WriteCase{"TheColoursTakeInAHeldClear",
                                        EVERYTHING,
                                        "",
-                                       [] {
-                                         clearScreen();
-                                         setConsoleColours();
-                                         writeText("x");
+                                       [](Console& console) {
+                                         clearScreen(console);
+                                         setConsoleColours(console);
+                                         writeText(console, "x");
                                        },
                                        {fresh(COLOURS, ""), plain("x")}},
                              WriteCase{"NoColoursWhereTheyAreNotWanted",
                                        NO_COLOURS,
                                        "",
-                                       [] {
-                                         setConsoleColours();
-                                         clearScreen();
-                                         writeText("x");
+                                       [](Console& console) {
+                                         setConsoleColours(console);
+                                         clearScreen(console);
+                                         writeText(console, "x");
                                        },
                                        {fresh(CLEAR, "x")}},
                              WriteCase{"OnlyTextWithoutEscapes",
                                        PLAIN_TEXT,
                                        "",
-                                       [] {
-                                         setConsoleColours();
-                                         writeText("one");
-                                         clearScreen();
-                                         typeText("two", 40);
+                                       [](Console& console) {
+                                         setConsoleColours(console);
+                                         writeText(console, "one");
+                                         clearScreen(console);
+                                         typeText(console, "two", 40);
                                        },
                                        {plain("one"), plain("t"), plain("w"), plain("o")}}),
                          [](const ::testing::TestParamInfo<WriteCase>& param) {
@@ -167,7 +166,7 @@ struct PauseCase {
   const char* name;
   // Already typed when the game starts, as from a script on standard input.
   std::string input;
-  std::function<void(VirtualClock&)> play;
+  std::function<void(Console&, VirtualClock&)> play;
   std::vector<double> pausesMs;
 };
 
@@ -183,8 +182,7 @@ TEST_P(FirstPause, IsWholeAfterAnythingButATypedCharacter) {
   VirtualClock& clock = screen.virtualClock();
   {
     Console console(screen);
-    const ConsoleScope scope(console);
-    GetParam().play(clock);
+    GetParam().play(console, clock);
   }
   EXPECT_EQ(clock.pausesMs(), GetParam().pausesMs);
 }
@@ -195,67 +193,67 @@ INSTANTIATE_TEST_SUITE_P(Passages, FirstPause,
                              // game was stopped) is not rushed through.
                              PauseCase{"CatchUpWithinAPassage",
                                        "",
-                                       [](VirtualClock& clock) {
-                                         typeText("a", 40);
+                                       [](Console& console, VirtualClock& clock) {
+                                         typeText(console, "a", 40);
                                          clock.passMs(5);
-                                         typeText("b", 40);
+                                         typeText(console, "b", 40);
                                          clock.passMs(50);
-                                         typeText("c", 40);
-                                         typeText("d", 40);
+                                         typeText(console, "c", 40);
+                                         typeText(console, "d", 40);
                                        },
                                        {40, 35, 40, 40}},
                              // Both commands came in the first read; the second is answered from
                              // what the game already holds, without asking the terminal.
                              PauseCase{"ACommandTypedAhead",
                                        "go to hallway\nuse lamp\n",
-                                       [](VirtualClock& clock) {
+                                       [](Console& console, VirtualClock& clock) {
                                          char line[32];
-                                         readLine(line, sizeof line);
-                                         typeText("a", 40);
-                                         typeText("b", 40);
-                                         readLine(line, sizeof line);
+                                         readLine(console, line, sizeof line);
+                                         typeText(console, "a", 40);
+                                         typeText(console, "b", 40);
+                                         readLine(console, line, sizeof line);
                                          clock.passMs(3);
-                                         typeText("c", 40);
-                                         typeText("d", 40);
+                                         typeText(console, "c", 40);
+                                         typeText(console, "d", 40);
                                        },
                                        {40, 40, 40, 40}},
                              PauseCase{"AnEnterTypedAhead",
                                        "\n\n",
-                                       [](VirtualClock& clock) {
-                                         narrateAndWait("ab", 60);
+                                       [](Console& console, VirtualClock& clock) {
+                                         narrateAndWait(console, "ab", 60);
                                          clock.passMs(2);
-                                         narrateAndWait("cd", 60);
+                                         narrateAndWait(console, "cd", 60);
                                          clock.passMs(2);
-                                         narrateAndWait("ef", 60);
+                                         narrateAndWait(console, "ef", 60);
                                        },
                                        {60, 60, 60, 60, 60, 60}},
                              // The lamp's passage, the clear, the checkpoint's write and fsync,
                              // then the next passage.
                              PauseCase{"ACheckpointAfterAClear",
                                        "",
-                                       [](VirtualClock& clock) {
-                                         typeText("a", 40);
-                                         clearScreen();
+                                       [](Console& console, VirtualClock& clock) {
+                                         typeText(console, "a", 40);
+                                         clearScreen(console);
                                          clock.passMs(4);
-                                         typeText("b", 60);
-                                         typeText("c", 60);
+                                         typeText(console, "b", 60);
+                                         typeText(console, "c", 60);
                                        },
                                        {40, 60, 60}},
                              PauseCase{"ALineWrittenAtOnce",
                                        "",
-                                       [](VirtualClock& clock) {
-                                         typeText("a", 40);
-                                         printLine("You can't do that.");
+                                       [](Console& console, VirtualClock& clock) {
+                                         typeText(console, "a", 40);
+                                         printLine(console, "You can't do that.");
                                          clock.passMs(2);
-                                         typeText("b", 40);
+                                         typeText(console, "b", 40);
                                        },
                                        {40, 40}},
                              PauseCase{"TwoNarrationsInARow",
                                        "",
-                                       [](VirtualClock& clock) {
-                                         narrate("ab", 40);
+                                       [](Console& console, VirtualClock& clock) {
+                                         narrate(console, "ab", 40);
                                          clock.passMs(1);
-                                         narrate("cd", 40);
+                                         narrate(console, "cd", 40);
                                        },
                                        {40, 40, 40, 40}}),
                          [](const ::testing::TestParamInfo<PauseCase>& param) {
@@ -270,30 +268,12 @@ TEST(Echo, OnlyAnEchoingScreenMovesTheCursorOn) {
     ScriptedConsole console("look\n");
     console.setScreenColumns(10);
     console.screen().setEchoes(echoes);
-    const ConsoleScope scope(console);
-    writeText("> ");
-    flushLine();
-    writeText("aaaa bbbb");
+    writeText(console, "> ");
+    flushLine(console);
+    writeText(console, "aaaa bbbb");
     EXPECT_EQ(console.screen().writes().back().bytes, echoes ? "aaaa bbbb" : "aaaa\nbbbb")
         << (echoes ? "echoed" : "not echoed");
   }
-}
-
-// Without a console nothing is written and nothing waits, and the input has
-// ended: a game started that way winds down at its first question.
-TEST(NoConsole, EveryOperationIsSafe) {
-  writeText("lost");
-  typeText("lost", 40);
-  clearScreen();
-  setConsoleColours();
-  sleepMs(1000);
-  quitGame();
-  EXPECT_EQ(keyPressed(), 1);
-  EXPECT_EQ(readChar(), END_OF_INPUT);
-  char line[8] = "kept";
-  EXPECT_EQ(readLine(line, sizeof line), 0U);
-  EXPECT_STREQ(line, "kept");
-  EXPECT_TRUE(quittingGame());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/paced_text.h"
+#include "game/game.h"
 #include "input/command_reader.h"
 #include "support/scripted_console.h"
 
@@ -30,8 +31,7 @@ template <typename Part>
 Edited playKeys(std::string keys, Part part, LineInput input = LineInput::EDITED) {
   ScriptedConsole console(std::move(keys));
   console.screen().setLineInput(input);
-  const ConsoleScope scope(console);
-  part();
+  part(console);
   Edited played{console.transcript(), {}, console.quitting()};
   for (const testing::ScreenWrite& write : console.screen().writes()) {
     played.screen += write.bytes;
@@ -39,8 +39,8 @@ Edited playKeys(std::string keys, Part part, LineInput input = LineInput::EDITED
   return played;
 }
 
-void commands(int count) {
-  Game game;
+void commands(Console& console, int count) {
+  Game game{console};
   for (int i = 0; i < count; ++i) {
     readCommand(game);
   }
@@ -48,17 +48,17 @@ void commands(int count) {
 
 // The game gets the line as edited; the screen shows each key's echo.
 TEST(EditedInput, ACommandBroughtBackAndMendedIsReadAsEdited) {
-  const Edited played =
-      playKeys("look at dreser\r" + UP + LEFT + LEFT + "s\r", [] { commands(2); });
+  const Edited played = playKeys("look at dreser\r" + UP + LEFT + LEFT + "s\r",
+                                 [](Console& console) { commands(console, 2); });
   EXPECT_EQ(played.transcript, ">{in:look at dreser\u21b5}\n\n>{in:look at dresser\u21b5}\n\n");
   EXPECT_EQ(played.screen, ">look at dreser\n\n>look at dreser\x1b[D\x1b[Dser\x1b[2D\x1b[2C\n\n");
 }
 
 TEST(EditedInput, KeysAfterAnEnterWaitUnseenForTheNextRead) {
-  const Edited played = playKeys("a b\rc d\r", [] {
-    commands(1);
-    writeText("answer\n");
-    commands(1);
+  const Edited played = playKeys("a b\rc d\r", [](Console& console) {
+    commands(console, 1);
+    writeText(console, "answer\n");
+    commands(console, 1);
   });
   EXPECT_EQ(played.screen,
             ">a b\nSorry, I've never aed before\n\nanswer\n"
@@ -66,19 +66,19 @@ TEST(EditedInput, KeysAfterAnEnterWaitUnseenForTheNextRead) {
 }
 
 TEST(EditedInput, TheTitlesKeyTestSeesAKeyTypedAheadAndLeavesIt) {
-  const Edited played = playKeys("x\r", [] {
-    EXPECT_EQ(keyPressed(), 1);
-    EXPECT_EQ(keyPressed(), 1);
-    flushLine();
+  const Edited played = playKeys("x\r", [](Console& console) {
+    EXPECT_TRUE(keyPressed(console));
+    EXPECT_TRUE(keyPressed(console));
+    flushLine(console);
   });
   EXPECT_EQ(played.transcript, "{key? yes}{key? yes}{in:x\u21b5}\n");
   EXPECT_EQ(played.screen, "x\n");
 }
 
 TEST(EditedInput, ALineTypedDuringAPassageShowsAtItsWaitAndEndsIt) {
-  const Edited played = playKeys("go\r", [] {
-    narrateAndWait("Dad was back.", 40);
-    writeText("next\n");
+  const Edited played = playKeys("go\r", [](Console& console) {
+    narrateAndWait(console, "Dad was back.", 40);
+    writeText(console, "next\n");
   });
   EXPECT_EQ(played.screen, "Dad was back.go\nnext\n");
 }
@@ -86,10 +86,10 @@ TEST(EditedInput, ALineTypedDuringAPassageShowsAtItsWaitAndEndsIt) {
 // A held-back clear goes out before the echo, and the editor starts at the
 // top left.
 TEST(EditedInput, TheEchoComesAfterAClearHeldBack) {
-  const Edited played = playKeys("ab" + LEFT + "\r", [] {
-    writeText("Dad was back.");
-    clearScreen();
-    flushLine();
+  const Edited played = playKeys("ab" + LEFT + "\r", [](Console& console) {
+    writeText(console, "Dad was back.");
+    clearScreen(console);
+    flushLine(console);
   });
   EXPECT_EQ(played.screen, "Dad was back.\x1b[H\x1b[2Jab\x1b[D\x1b[C\n");
 }
@@ -98,14 +98,14 @@ TEST(EditedInput, TheEchoComesAfterAClearHeldBack) {
 // more shown, as a terminal's line mode does.
 TEST(EditedInput, ALongLineIsReadTwentyEightCharactersAtATime) {
   const std::string line = "look at the very old and busted dresser";
-  const Edited played = playKeys(line + "\r", [] { commands(2); });
+  const Edited played = playKeys(line + "\r", [](Console& console) { commands(console, 2); });
   EXPECT_EQ(played.transcript, ">{in:" + line.substr(0, 28) + "}\n>{in:" + line.substr(28) +
                                    "\u21b5}\nSorry, I've never teded before\n\n");
   EXPECT_EQ(played.screen, ">" + line + "\n\n>Sorry, I've never teded before\n\n");
 }
 
 TEST(EditedInput, CtrlDOnAnEmptyLineIsTheEndOfInput) {
-  const Edited played = playKeys("\x04", [] { commands(1); });
+  const Edited played = playKeys("\x04", [](Console& console) { commands(console, 1); });
   EXPECT_TRUE(played.quit);
   EXPECT_EQ(played.transcript, ">{eof}\n");
 }
@@ -113,14 +113,16 @@ TEST(EditedInput, CtrlDOnAnEmptyLineIsTheEndOfInput) {
 // Ctrl-D after some text hands it over without a newline; the read goes on
 // for the rest of the line, which Backspace cannot take back.
 TEST(EditedInput, CtrlDAfterTextHandsTheTextOverAndTheReadGoesOn) {
-  const Edited played = playKeys("look\x04\x7f at dresser\r", [] { commands(1); });
+  const Edited played =
+      playKeys("look\x04\x7f at dresser\r", [](Console& console) { commands(console, 1); });
   EXPECT_EQ(played.transcript, ">{in:look at dresser\u21b5}\n\n");
   EXPECT_EQ(played.screen, ">look at dresser\n\n");
 }
 
 TEST(EditedInput, WhereNoKeyEndsTheInputCtrlDDoesNothing) {
   const Edited played = playKeys(
-      "\x04go\x04 on\r", [] { commands(1); }, LineInput::EDITED_WITHOUT_END);
+      "\x04go\x04 on\r", [](Console& console) { commands(console, 1); },
+      LineInput::EDITED_WITHOUT_END);
   EXPECT_EQ(played.transcript, ">{in:go on\u21b5}\n\n");
   EXPECT_FALSE(played.quit);
 }

@@ -79,9 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PrintWrapped, WritesTheWrappedTextAndANewlineAtOnce) {
   ScriptedConsole console("");
-  const ConsoleScope scope(console);
-  printWrapped(SPACE_AT_100);
-  printWrapped("");
+  printWrapped(console, SPACE_AT_100);
+  printWrapped(console, "");
   EXPECT_EQ(console.transcript(), SPACE_AT_100.substr(0, 100) + "\n\n\n");
   EXPECT_EQ(console.writes(), 2);
   EXPECT_EQ(console.elapsedMs(), 0);
@@ -89,29 +88,27 @@ TEST(PrintWrapped, WritesTheWrappedTextAndANewlineAtOnce) {
 
 TEST(Narrate, TypesEachCharacterThenASpace) {
   ScriptedConsole console("");
-  const ConsoleScope scope(console);
-  narrate("0123456789", 40);
-  narrate("", 40);
-  narrate("ab", 60);
+  narrate(console, "0123456789", 40);
+  narrate(console, "", 40);
+  narrate(console, "ab", 60);
   EXPECT_EQ(console.transcript(), "{40|0123456789}  {60|ab} ");
   EXPECT_EQ(console.elapsedMs(), 400 + 120);
 }
 
 TEST(Narrate, PausesAfterAReplacedSpaceToo) {
   ScriptedConsole console("");
-  const ConsoleScope scope(console);
-  narrate(SPACE_AT_100, 10);
+  narrate(console, SPACE_AT_100, 10);
   EXPECT_EQ(console.transcript(), "{10|" + SPACE_AT_100.substr(0, 100) + "\n} ");
   EXPECT_EQ(console.elapsedMs(), 1010);
 }
 
 TEST(NarrateAndWait, WaitsForEnterAndDiscardsTheLine) {
-  EXPECT_EQ(play("never mind\nnext\n", [] { narrateAndWait("Go", 40); }),
+  EXPECT_EQ(play("never mind\nnext\n", [](Console& console) { narrateAndWait(console, "Go", 40); }),
             "{40|Go}{in:never mind\u21b5}\n");
 }
 
 TEST(NarrateAndWait, EmptyTextOnlyWaits) {
-  EXPECT_EQ(play("\n", [] { narrateAndWait("", 40); }), "{in:\u21b5}\n");
+  EXPECT_EQ(play("\n", [](Console& console) { narrateAndWait(console, "", 40); }), "{in:\u21b5}\n");
 }
 
 // The player's text speed, played through the operations the story uses.
@@ -130,10 +127,10 @@ void PrintTo(const SpeedCase& c, std::ostream* out) {
 class TextSpeeds : public ::testing::TestWithParam<SpeedCase> {};
 
 // Two passages, a wait for Enter and a fixed pause, as a cutscene has them.
-void passagesWithAWaitAndAPause() {
-  narrateAndWait("Dad was back", TYPING_DRAWN_OUT_MS);
-  sleepMs(1500);
-  narrate("It was", TYPING_MS);
+void passagesWithAWaitAndAPause(Console& console) {
+  narrateAndWait(console, "Dad was back", TYPING_DRAWN_OUT_MS);
+  sleepMs(console, 1500);
+  narrate(console, "It was", TYPING_MS);
 }
 
 TEST_P(TextSpeeds, TypeOnlyThePassagesAtTheChosenSpeed) {
@@ -141,8 +138,7 @@ TEST_P(TextSpeeds, TypeOnlyThePassagesAtTheChosenSpeed) {
   // The Enter comes a little after the first passage has ended at any speed.
   ScriptedConsole console("\n", 2000);
   console.setTextSpeed(c.speed);
-  const ConsoleScope scope(console);
-  passagesWithAWaitAndAPause();
+  passagesWithAWaitAndAPause(console);
   EXPECT_EQ(console.transcript(), c.transcript);
   // The wait lasts until the player's Enter, then comes the whole pause.
   EXPECT_EQ(console.elapsedMs(), 2000 + 1500 + c.passagesMs);
@@ -168,8 +164,7 @@ TEST(TextSpeeds, LeaveTheTitleAndTheCreditsAlone) {
   const auto titleAndCredits = [](TextSpeed speed) {
     ScriptedConsole console("x\n", 950);
     console.setTextSpeed(speed);
-    const ConsoleScope scope(console);
-    Game game;
+    Game game{console};
     showTitleScreen(game);
     rollCredits(game);
     return std::make_pair(console.transcript(), console.elapsedMs());
@@ -182,16 +177,14 @@ TEST(TextSpeeds, LeaveTheTitleAndTheCreditsAlone) {
 
 TEST(FlushLine, TakesOnlyTheRestOfTheCurrentLine) {
   ScriptedConsole console("typed ahead\nlater\n");
-  const ConsoleScope scope(console);
-  flushLine();
+  flushLine(console);
   EXPECT_EQ(console.unread(), "later\n");
 }
 
 TEST(FlushLine, ReturnsAtOnceAtTheEndOfInput) {
   ScriptedConsole console("no newline");
-  const ConsoleScope scope(console);
-  flushLine();
-  flushLine();
+  flushLine(console);
+  flushLine(console);
   EXPECT_EQ(console.transcript(), "{in:no newline}{eof}{eof}");
 }
 

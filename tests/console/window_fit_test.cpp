@@ -177,15 +177,14 @@ TEST(AdvanceRow, FollowsTheWindowsOwnWrapAndEcho) {
 TEST(WindowOfThirtyColumns, KeepsWordsWholeAcrossEveryKindOfOutput) {
   ScriptedConsole console("\nlook at dresser\n");
   console.setScreenColumns(30);
-  const ConsoleScope scope(console);
-  narrate("The clock strikes three in the morning.", 40);
-  narrate("Dad was back.", 40);
-  narrateAndWait("You hear him downstairs.", 40);
-  Game game;
+  narrate(console, "The clock strikes three in the morning.", 40);
+  narrate(console, "Dad was back.", 40);
+  narrateAndWait(console, "You hear him downstairs.", 40);
+  Game game{console};
   readCommand(game);
-  printWrapped("The dresser is totally busted and none of its drawers open.");
-  clearScreen();
-  writeText("Your Room, with the mattress in the corner\n");
+  printWrapped(console, "The dresser is totally busted and none of its drawers open.");
+  clearScreen(console);
+  writeText(console, "Your Room, with the mattress in the corner\n");
   EXPECT_EQ(console.transcript(),
             "{40|The clock strikes three in the\nmorning.} {40|Dad was back.} "
             "{40|You\nhear him downstairs.}{in:\u21b5}\n"
@@ -200,11 +199,10 @@ TEST(WindowOfThirtyColumns, KeepsWordsWholeAcrossEveryKindOfOutput) {
 TEST(WindowOfEightyColumns, FlowsWrappedTextsAsParagraphs) {
   ScriptedConsole console("");
   console.setScreenColumns(80);
-  const ConsoleScope scope(console);
   std::string dresser(DRESSER);
   dresser[dresser.find('|')] = ' ';
-  printWrapped(dresser);
-  narrate(dresser, 40);
+  printWrapped(console, dresser);
+  narrate(console, dresser, 40);
   const std::string flowed =
       "The dresser is totally busted. The dresser is at a strange angle. You can see\n"
       "something inside but unfortunately you don't have experience pulling drawers out\n"

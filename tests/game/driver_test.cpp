@@ -89,8 +89,7 @@ class Game : public testing::InScratchFolder {
 
   std::string play(const std::string& input) {
     ScriptedConsole console(input);
-    const ConsoleScope scope(console);
-    EXPECT_EQ(runGame({}), 0);
+    EXPECT_EQ(runGame(GameSetup(console)), 0);
     unread = console.unread();
     quit = console.quitting();
     return console.transcript();

@@ -69,8 +69,7 @@ TEST_P(Resume, GivesTheCheckpointAfterAskingWhenItIsNotZero) {
   }
   const std::set<std::string> before = folderContents();
   ScriptedConsole console(row.input);
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   EXPECT_EQ(loadLevel(game), row.level);
   EXPECT_TRANSCRIPT(row.shown, console.transcript());
   EXPECT_EQ(console.unread(), row.unread);
@@ -130,8 +129,7 @@ class ProgressFile : public testing::InScratchFolder {
   // Saves on a scripted console, which must show nothing of it.
   void save(int level) {
     ScriptedConsole console("");
-    const ConsoleScope scope(console);
-    Game game;
+    Game game{console};
     saveLevel(game, level);
     EXPECT_EQ(console.transcript(), "");
   }
@@ -142,8 +140,7 @@ class ProgressFile : public testing::InScratchFolder {
 TEST_F(ProgressFile, ADirectoryNamedSavefileGivesZeroWithoutAQuestion) {
   std::filesystem::create_directory("savefile.txt");
   ScriptedConsole console("y\n");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   EXPECT_EQ(loadLevel(game), 0);
   EXPECT_EQ(console.transcript(), "");
 }
@@ -228,8 +225,7 @@ TEST_F(ProgressFile, AnUnreadableFileGivesZeroWithoutAQuestion) {
   // The child answers with the level, or 100 when anything was shown.
   EXPECT_EQ(withoutRights([] {
               ScriptedConsole console("y\n");
-              const ConsoleScope scope(console);
-              Game game;
+              Game game{console};
               const int level = loadLevel(game);
               return console.transcript().empty() ? level : 100;
             }),
@@ -243,7 +239,8 @@ TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {
                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   EXPECT_EQ(withoutRights([] {
-              Game game;
+              ScriptedConsole console("");
+              Game game{console};
               saveLevel(game, 3);
               return 0;
             }),
@@ -257,8 +254,7 @@ TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {
 TEST_F(ProgressFile, WhatIsSavedIsWhatIsOfferedNextTime) {
   save(3);
   ScriptedConsole console("y\n");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   EXPECT_EQ(loadLevel(game), 3);
 }
 

@@ -45,8 +45,7 @@ class ReadCommand : public ::testing::TestWithParam<ReaderCase> {};
 TEST_P(ReadCommand, SplitsClassifiesAndAnswers) {
   const ReaderCase& c = GetParam();
   ScriptedConsole console(c.input);
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   const Command command = readCommand(game);
   EXPECT_EQ(command.verb, c.verb);
   EXPECT_EQ(nounAfter(command, EARLIER_NOUN), c.noun);
@@ -163,8 +162,7 @@ class ReadSynonym : public ::testing::TestWithParam<Synonym> {};
 TEST_P(ReadSynonym, IsItsVerb) {
   const Synonym& c = GetParam();
   ScriptedConsole console(std::string(c.line) + "\n");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   const Command command = readCommand(game);
   EXPECT_EQ(command.verb, c.verb) << c.line;
   EXPECT_EQ(nounAfter(command, EARLIER_NOUN), c.noun) << c.line;
@@ -194,8 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadCommandPoop, FirstTimeThenNoneLeft) {
   ScriptedConsole console("poop\npoop now\npoop now\n");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   EXPECT_EQ(readCommand(game).verb, VERB_HANDLED);
   readCommand(game);
   EXPECT_EQ(console.transcript(),
@@ -206,8 +203,7 @@ TEST(ReadCommandPoop, FirstTimeThenNoneLeft) {
 
 TEST(ReadCommandEndOfInput, EndsTheGameAfterANewline) {
   ScriptedConsole console("help\n");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   const Command command = readCommand(game);
   EXPECT_NE(command.verb, VERB_NONE);
   EXPECT_TRUE(console.quitting());

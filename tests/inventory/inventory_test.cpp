@@ -18,14 +18,15 @@ TEST(Inventory, ListsNewestFirstWithDuplicates) {
   addItem(inventory, makeItem("book"));
   addItem(inventory, makeItem("lamp"));
   addItem(inventory, makeItem("lamp"));
-  EXPECT_EQ(play("", [&] { printInventory(inventory); }),
+  EXPECT_EQ(play("", [&](Console& console) { printInventory(console, inventory); }),
             "You are holding:\nlamp\nlamp\nbook\ngun\n");
   EXPECT_TRUE(hasItem("lamp", inventory));
 }
 
 TEST(Inventory, EmptyListShowsTheHeadingAlone) {
   const Inventory inventory;
-  EXPECT_EQ(play("", [&] { printInventory(inventory); }), "You are holding:\n");
+  EXPECT_EQ(play("", [&](Console& console) { printInventory(console, inventory); }),
+            "You are holding:\n");
   EXPECT_FALSE(hasItem("gun", inventory));
 }
 
@@ -45,7 +46,8 @@ TEST(Inventory, ItemsNotHeldAreNeitherFoundNorListed) {
   EXPECT_FALSE(hasItem("lamp", inventory));
   // An item not held does not stop the search: the held pliers further on count.
   EXPECT_TRUE(hasItem("pliers", inventory));
-  EXPECT_EQ(play("", [&] { printInventory(inventory); }), "You are holding:\npliers\n");
+  EXPECT_EQ(play("", [&](Console& console) { printInventory(console, inventory); }),
+            "You are holding:\npliers\n");
 }
 
 TEST(Inventory, ANameKeepsAtMostItsRoom) {
@@ -53,7 +55,8 @@ TEST(Inventory, ANameKeepsAtMostItsRoom) {
   const std::string kept(ITEM_NAME_LENGTH, 'x');
   Inventory inventory;
   addItem(inventory, makeItem(longName));
-  EXPECT_EQ(play("", [&] { printInventory(inventory); }), "You are holding:\n" + kept + "\n");
+  EXPECT_EQ(play("", [&](Console& console) { printInventory(console, inventory); }),
+            "You are holding:\n" + kept + "\n");
   EXPECT_TRUE(hasItem(kept, inventory));
   EXPECT_FALSE(hasItem(longName, inventory));
 }

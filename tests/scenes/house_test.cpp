@@ -96,8 +96,9 @@ class House : public ::testing::Test {
   void SetUp() override { addItem(inventory, makeItem("gun")); }
 
   std::string playFrom(void (*scene)(Game&, Inventory&), const std::string& input) {
-    const testing::Played played = testing::playScene(scene, input, game, inventory);
+    const testing::Played played = testing::playScene(scene, input, inventory);
     quit = played.quit;
+    bookRead = played.bookRead;
     return played.transcript;
   }
   std::string playBedroom(const std::string& input) { return playFrom(bedroomScene, input); }
@@ -105,9 +106,9 @@ class House : public ::testing::Test {
 
   void give(const char* item) { addItem(inventory, makeItem(item)); }
 
-  Game game;
   Inventory inventory;
   bool quit = false;
+  bool bookRead = false;
 };
 
 TEST_F(House, EnteringTheBedroomShowsHeaderDescriptionAndPrompt) {
@@ -243,7 +244,7 @@ TEST_F(House, TheBookCoverIsReadOnceAcrossRoomMoves) {
                         HALLWAY + command("go to room") + BEDROOM +
                         command("read BOOK", BOOK_AGAIN) + INPUT_ENDS,
                     playBedroom("read book\ngo to hallway\ngo to room\nread BOOK\n"));
-  EXPECT_TRUE(game.bookRead);
+  EXPECT_TRUE(bookRead);
 }
 
 TEST_F(House, ReadingToTheDresserAndPryingAddAnItemEachTime) {
@@ -297,7 +298,7 @@ TEST_F(House, AHundredThousandMovesLeaveNothingBehind) {
   input += "go to hallway\nuse lamp\n";
   give("lamp");
   ScriptedConsole console(input);
-  const ConsoleScope scope(console);
+  Game game{console};
   bedroomScene(game, inventory);
   EXPECT_FALSE(console.quitting());
   EXPECT_TRUE(console.unread().empty());

@@ -77,8 +77,7 @@ Played playLake(const std::string& input) {
 // One prompt for fish, on its own.
 Played playPrompt(const std::string& input) {
   ScriptedConsole console(input);
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   waitForFish(game);
   return {console.transcript(), console.quitting(), std::string(console.unread())};
 }

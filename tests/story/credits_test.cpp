@@ -56,8 +56,7 @@ class Credits : public ::testing::Test {
  protected:
   void SetUp() override {
     ScriptedConsole console("left alone\n");
-    const ConsoleScope scope(console);
-    Game game;
+    Game game{console};
     rollCredits(game);
     shown = timeline(console.transcript());
     elapsedMs = console.elapsedMs();

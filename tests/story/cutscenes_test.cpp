@@ -53,8 +53,7 @@ class Cutscenes : public testing::InScratchFolder {
  protected:
   std::string play(void (*cutscene)(Game&), const std::string& input) {
     ScriptedConsole console(input);
-    const ConsoleScope scope(console);
-    Game game;
+    Game game{console};
     cutscene(game);
     unread = console.unread();
     quit = console.quitting();
@@ -127,8 +126,7 @@ TEST_F(Cutscenes, TextTypedAtAWaitGoesWithItsLine) {
                        entered("   "),  entered("look at dad"),       entered("fish")};
   ScriptedConsole console(
       "fish\nI am typing ahead\nfish fish\n   \nlook at dad\nfish\nfish now\nfish\n");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   crashCutscene(game);
   // The lake's first prompt gets the first line typed after the last wait.
   waitForFish(game);

@@ -67,8 +67,7 @@ TEST_P(TitleCard, ShowsTheFileInTwoPartsThenWaitsForEnter) {
     writeFile("title.txt", *GetParam().file);
   }
   ScriptedConsole console("I pressed Enter\nnext\n");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   showTitleCard(game);
   EXPECT_TRANSCRIPT(GetParam().shown + entered("I pressed Enter"), console.transcript());
   EXPECT_EQ(console.unread(), "next\n");
@@ -158,15 +157,13 @@ class TitleCardPauses : public testing::InScratchFolder {};
 TEST_F(TitleCardPauses, OnlyACardThatWasReadPauses) {
   {
     ScriptedConsole console("\n");
-    const ConsoleScope scope(console);
-    Game game;
+    Game game{console};
     showTitleCard(game);
     EXPECT_EQ(console.elapsedMs(), 0);
   }
   writeFile("title.txt", lines(1, 24));
   ScriptedConsole console("\n");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   showTitleCard(game);
   EXPECT_EQ(console.elapsedMs(), 2000);
 }
@@ -177,16 +174,14 @@ TEST_F(TitleCardPauses, AFolderNamedTitleTxtIsNoCard) {
   std::filesystem::create_directory("title.txt");
   {
     ScriptedConsole console("\n");
-    const ConsoleScope scope(console);
-    Game game;
+    Game game{console};
     showTitleCard(game);
     EXPECT_TRANSCRIPT("File could not be opened\n" + entered(""), console.transcript());
   }
   std::filesystem::create_directory("program");
   writeFile("program/title.txt", lines(1, 24));
   ScriptedConsole console("\n");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   game.setup.cardFolders = {std::filesystem::path(), "program"};
   showTitleCard(game);
   EXPECT_TRANSCRIPT(lines(1, 18) + PAUSE + lines(19, 24) + PAUSE + entered(""),
@@ -196,8 +191,7 @@ TEST_F(TitleCardPauses, AFolderNamedTitleTxtIsNoCard) {
 TEST_F(TitleCardPauses, TheEndOfInputEndsTheWait) {
   writeFile("title.txt", lines(1, 24));
   ScriptedConsole console("");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   showTitleCard(game);
   EXPECT_TRANSCRIPT(lines(1, 18) + PAUSE + lines(19, 24) + PAUSE + "{eof}", console.transcript());
   EXPECT_FALSE(console.quitting());
@@ -240,8 +234,7 @@ TEST_P(TitleCardSearch, TheFirstFolderWithACardWins) {
   std::filesystem::current_path("work");
 
   ScriptedConsole console("\n");
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   game.setup.cardFolders = folders;
   showTitleCard(game);
   std::string shown = "File could not be opened\n";

@@ -85,8 +85,7 @@ struct Played {
 Played showTitle(const std::string& input, long keyArrivesAfterMs,
                  TitleFish fish = TitleFish::SWIMMING) {
   ScriptedConsole console(input, keyArrivesAfterMs);
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   showTitleScreen(game, fish);
   return {console.transcript(), console.elapsedMs(), std::string(console.unread()),
           console.quitting()};

@@ -161,41 +161,37 @@ class ScriptedConsole final : private ScriptedScreenHolder, public Console {
 };
 
 // Plays `part` of a fresh game against a scripted console with `input` and
-// returns the transcript. `part` takes the game, or nothing.
+// returns the transcript. `part` takes the game, or the console.
 template <typename Part>
 std::string play(std::string input, Part part) {
   ScriptedConsole console(std::move(input));
-  const ConsoleScope scope(console);
-  Game game;
+  Game game{console};
   if constexpr (std::is_invocable_v<Part, Game&>) {
     part(game);
   } else {
-    part();
+    part(static_cast<Console&>(console));
   }
   return console.transcript();
 }
 
 // What a scene left behind: the transcript, whether the game was told to
-// quit, and the input nobody read.
+// quit, the input nobody read, and the story's flags.
 struct Played {
   std::string transcript;
   bool quit = false;
   std::string unread;
+  bool pooped = false;
+  bool bookRead = false;
 };
 
-// Plays `scene` of `game` with `inventory` as the level's items against `input`.
-inline Played playScene(void (*scene)(Game&, Inventory&), std::string input, Game& game,
-                        Inventory& inventory) {
-  ScriptedConsole console(std::move(input));
-  const ConsoleScope scope(console);
-  scene(game, inventory);
-  return {console.transcript(), console.quitting(), std::string(console.unread())};
-}
-
-// The same in a fresh game.
+// Plays `scene` of a fresh game with `inventory` as the level's items against
+// `input`.
 inline Played playScene(void (*scene)(Game&, Inventory&), std::string input, Inventory& inventory) {
-  Game game;
-  return playScene(scene, std::move(input), game, inventory);
+  ScriptedConsole console(std::move(input));
+  Game game{console};
+  scene(game, inventory);
+  return {console.transcript(), console.quitting(), std::string(console.unread()), game.pooped,
+          game.bookRead};
 }
 
 }  // namespace tallowmere::testing

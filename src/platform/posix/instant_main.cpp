@@ -15,12 +15,11 @@ int main(int argc, char** argv) {
       status != tallowmere::PLAY_THE_GAME) {
     return status;
   }
-  tallowmere::GameSetup setup;
-  setup.cardFolders =
-      tallowmere::titleCardFolders(tallowmere::programFolder(argc > 0 ? argv[0] : nullptr));
   tallowmere::TerminalConsole terminal(tallowmere::Pacing::INSTANT);
   tallowmere::Console console(terminal);
   console.setTextSpeed(commandLine.speed);
-  const tallowmere::ConsoleScope scope(console);
+  tallowmere::GameSetup setup(console);
+  setup.cardFolders =
+      tallowmere::titleCardFolders(tallowmere::programFolder(argc > 0 ? argv[0] : nullptr));
   return tallowmere::runGame(std::move(setup));
 }

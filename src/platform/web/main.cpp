@@ -22,10 +22,9 @@ int main(int argc, char** argv) {
     tallowmere::WebConsole screen;
     tallowmere::Console console(screen);
     console.setTextSpeed(commandLine.speed);
-    const tallowmere::ConsoleScope scope(console);
     // The title card comes with the page, in a folder of its own, so that the
     // browser keeps only the progress.
-    tallowmere::GameSetup setup;
+    tallowmere::GameSetup setup(console);
     setup.cardFolders = {tallowmere::PAGE_FILES_FOLDER};
     setup.titleFish = tallowmere::pageTitleFish();
     tallowmere::runGame(std::move(setup));

@@ -15,11 +15,10 @@ int main(int argc, char** argv) {
       status != tallowmere::PLAY_THE_GAME) {
     return status;
   }
-  tallowmere::GameSetup setup;
-  setup.cardFolders = tallowmere::titleCardFolders(tallowmere::programFolder());
   tallowmere::WindowsConsole screen;
   tallowmere::Console console(screen);
   console.setTextSpeed(commandLine.speed);
-  const tallowmere::ConsoleScope scope(console);
+  tallowmere::GameSetup setup(console);
+  setup.cardFolders = tallowmere::titleCardFolders(tallowmere::programFolder());
   return tallowmere::runGame(std::move(setup));
 }

@@ -128,12 +128,11 @@ TEST_F(RealConsole, WithoutEscapesTheConsoleApiPaintsClearsAndPutsBack) {
   {
     WindowsConsole screen(Pacing::INSTANT, ConsoleEscapes::NEVER);
     Console console(screen);
-    const ConsoleScope scope(console);
-    setConsoleColours();
+    setConsoleColours(console);
     EXPECT_EQ(cellsNotIn(GAME_ATTRIBUTES), 0U);
-    writeText("The clock strikes three.\n");
-    clearScreen();
-    writeText("x");
+    writeText(console, "The clock strikes three.\n");
+    clearScreen(console);
+    writeText(console, "x");
     const std::string shown = characters();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], 'x');
@@ -155,17 +154,16 @@ TEST_F(RealConsole, WithoutEscapesTheConsoleApiPaintsClearsAndPutsBack) {
 TEST_F(RealConsole, TheKeyTestLeavesTheKeyForTheLineInput) {
   WindowsConsole screen(Pacing::INSTANT);
   Console console(screen);
-  const ConsoleScope scope(console);
-  EXPECT_EQ(keyPressed(), 0);
+  EXPECT_FALSE(keyPressed(console));
   typeKeys("l");
-  EXPECT_EQ(keyPressed(), 1);
-  EXPECT_EQ(keyPressed(), 1) << "the key test took the key away";
+  EXPECT_TRUE(keyPressed(console));
+  EXPECT_TRUE(keyPressed(console)) << "the key test took the key away";
   typeKeys("ook at dresser\r");
   char line[64] = {};
-  ASSERT_EQ(readLine(line, sizeof line), 16U);
+  ASSERT_EQ(readLine(console, line, sizeof line), 16U);
   EXPECT_STREQ(line, "look at dresser\n");
   typeKeys("\x1a\r");
-  EXPECT_EQ(readChar(), END_OF_INPUT);
+  EXPECT_EQ(readChar(console), END_OF_INPUT);
 }
 
 // The window's width, for breaking lines at its edge.
