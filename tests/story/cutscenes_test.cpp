@@ -64,62 +64,64 @@ class Cutscenes : public testing::InScratchFolder {
   bool quit = false;
 };
 
-TEST_F(Cutscenes, IntroPlaysItsSevenPassagesThenAnEmptyScreenForASecondAndAHalf) {
-  EXPECT_TRANSCRIPT(introShown(sameWaits(ENTER, 7)), play(introCutscene, std::string(7, '\n')));
-  EXPECT_TRUE(unread.empty());
-}
-
-TEST_F(Cutscenes, FallShowsTheTitleCardBetweenItsPassages) {
-  writeFile("title.txt", cardFile());
-  EXPECT_TRANSCRIPT(fallShown(sameWaits(ENTER, 5), cardShown() + ENTER),
-                    play(fallCutscene, std::string(6, '\n')));
-  EXPECT_TRUE(unread.empty());
-}
-
-TEST_F(Cutscenes, FallWithoutATitleCardSaysSoAndGoesOn) {
-  EXPECT_TRANSCRIPT(fallShown(sameWaits(ENTER, 5), NO_TITLE_CARD + ENTER),
-                    play(fallCutscene, std::string(6, '\n')));
-  EXPECT_TRUE(unread.empty());
-}
-
-TEST_F(Cutscenes, CrashPlaysSixPassagesWithAnEmptyLineAfterTheFirst) {
-  EXPECT_TRANSCRIPT(crashShown(sameWaits(ENTER, 6)), play(crashCutscene, std::string(6, '\n')));
-  EXPECT_TRUE(unread.empty());
-}
-
-struct EnterPresses {
+// Each cutscene as the player sees it with Enter pressed at every wait.
+struct CutsceneCase {
   const char* name;
   void (*cutscene)(Game&);
-  int presses;
+  bool titleCard;     // whether title.txt is in the working folder
+  std::size_t waits;  // how many times it waits for Enter
+  std::string shown;
 };
 
-void PrintTo(const EnterPresses& c, std::ostream* out) {
+void PrintTo(const CutsceneCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class EnterPressesNeeded : public Cutscenes, public ::testing::WithParamInterface<EnterPresses> {};
+class EachCutscene : public Cutscenes, public ::testing::WithParamInterface<CutsceneCase> {
+ protected:
+  void SetUp() override {
+    Cutscenes::SetUp();
+    if (GetParam().titleCard) {
+      writeFile("title.txt", cardFile());
+    }
+  }
+};
+
+TEST_P(EachCutscene, PlaysItsPassagesWithTheirWaits) {
+  EXPECT_TRANSCRIPT(GetParam().shown,
+                    play(GetParam().cutscene, std::string(GetParam().waits, '\n')));
+  EXPECT_TRUE(unread.empty());
+}
 
 // Exactly as many lines as the cutscene waits for are taken: the next line
 // stays for whatever reads after it, and one line fewer runs into the end.
-TEST_P(EnterPressesNeeded, TakesOneLinePerWaitAndNoMore) {
-  writeFile("title.txt", cardFile());
-  const auto presses = static_cast<std::size_t>(GetParam().presses);
-  const std::string enough = play(GetParam().cutscene, std::string(presses, '\n') + "look\n");
+TEST_P(EachCutscene, TakesOneLinePerWaitAndNoMore) {
+  const std::string enough =
+      play(GetParam().cutscene, std::string(GetParam().waits, '\n') + "look\n");
   EXPECT_EQ(unread, "look\n");
   EXPECT_EQ(enough.find("{eof}"), std::string::npos);
 
-  const std::string tooFew = play(GetParam().cutscene, std::string(presses - 1, '\n'));
+  const std::string tooFew = play(GetParam().cutscene, std::string(GetParam().waits - 1, '\n'));
   EXPECT_NE(tooFew.find("{eof}"), std::string::npos);
   // A wait for Enter that finds the input over simply ends: the game is
   // not told to quit by a cutscene.
   EXPECT_FALSE(quit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Story, EnterPressesNeeded,
-                         ::testing::Values(EnterPresses{"intro", introCutscene, 7},
-                                           EnterPresses{"fall", fallCutscene, 6},
-                                           EnterPresses{"crash", crashCutscene, 6}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Story, EachCutscene,
+    ::testing::Values(
+        // Seven passages, then an empty screen for a second and a half.
+        CutsceneCase{"intro", introCutscene, false, 7, introShown(sameWaits(ENTER, 7))},
+        // The title card between the fall's passages...
+        CutsceneCase{"fall", fallCutscene, true, 6,
+                     fallShown(sameWaits(ENTER, 5), cardShown() + ENTER)},
+        // ...or, without one, a word that it could not be opened, and on.
+        CutsceneCase{"fallWithoutATitleCard", fallCutscene, false, 6,
+                     fallShown(sameWaits(ENTER, 5), NO_TITLE_CARD + ENTER)},
+        // Six passages, with an empty line after the first.
+        CutsceneCase{"crash", crashCutscene, false, 6, crashShown(sameWaits(ENTER, 6))}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Cutscenes, TextTypedAtAWaitGoesWithItsLine) {
   const Waits typed = {entered("fish"), entered("I am typing ahead"), entered("fish fish"),
