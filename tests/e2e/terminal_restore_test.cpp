@@ -1,6 +1,8 @@
-// Leaving the game by a signal on a real terminal: it dies of that very
-// signal, and leaves the terminal's modes, colours and screen as it found them.
+// Leaving the game by a signal on a real terminal, or by a crash: it dies of
+// that very signal, and leaves the terminal's modes, colours and screen as it
+// found them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -26,6 +28,16 @@ std::string signalName(int signal) {
       return "HangUp";
     case SIGQUIT:
       return "Quit";
+    case SIGSEGV:
+      return "SegmentationFault";
+    case SIGBUS:
+      return "BusError";
+    case SIGFPE:
+      return "ArithmeticError";
+    case SIGILL:
+      return "IllegalInstruction";
+    case SIGABRT:
+      return "Abort";
     default:
       return "Signal" + std::to_string(signal);
   }
@@ -68,6 +80,14 @@ void typeSignalKey(GameProcess& game, cc_t key, std::string_view echo, bool held
 
 class TerminalRestoreTest : public ::testing::TestWithParam<int> {
  protected:
+  // A crash signal's default action dumps core: not worth a file per test.
+  static void SetUpTestSuite() {
+    rlimit limit{};
+    getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &limit);
+  }
+
   // Sends the signal the way a player does: Ctrl-C and Ctrl-\ at the
   // keyboard, the others from outside (a kill, a closed terminal window).
   static void sendSignal(GameProcess& game, bool held = false) {
@@ -153,8 +173,11 @@ TEST_P(TerminalRestoreTest, WhileTheTitleScreenTestsForAKey) {
   expectDiedWithTerminalRestored(game);
 }
 
+// The signals that end the game from outside, then those of a crash, sent
+// from outside as well: the game's own crash takes the same way out.
 INSTANTIATE_TEST_SUITE_P(EndingSignals, TerminalRestoreTest,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
+                                           SIGFPE, SIGILL, SIGABRT),
                          [](const ::testing::TestParamInfo<int>& param) {
                            return signalName(param.param);
                          });

@@ -22,9 +22,18 @@ namespace {
 
 constexpr std::int64_t NANOS_PER_SECOND = 1'000'000'000;
 
-// The signals that end the game from outside, on each of which the terminal
-// is put back before the game dies of it, and Ctrl-Z's stop.
-constexpr std::array<int, 5> HANDLED_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+// The signals on each of which the terminal is put back before the game
+// dies of it: those that end the game from outside, then those of a crash,
+// which must not leave the player in the game's screen and colours either;
+// and Ctrl-Z's stop.
+constexpr std::array<int, 10> HANDLED_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                                 SIGBUS, SIGFPE,  SIGILL, SIGABRT, SIGTSTP};
+
+// A crash by a stack overflow leaves no stack to restore the terminal on:
+// the handlers run on this one, unless something else (a sanitizer) has
+// given the game one already.
+std::array<char, std::size_t{64} * 1024> signalStack{};
+bool ownSignalStack = false;
 
 // What the signal path needs to put the terminal back, and to show the
 // game's screen again after Ctrl-Z. Each flag is set before the change it
@@ -201,6 +210,13 @@ void onStopSignal(int signal) {
 }
 
 void installSignalHandlers() {
+  stack_t given{};
+  if (sigaltstack(nullptr, &given) == 0 && (given.ss_flags & SS_DISABLE) != 0) {
+    stack_t own{};
+    own.ss_sp = signalStack.data();
+    own.ss_size = signalStack.size();
+    ownSignalStack = sigaltstack(&own, nullptr) == 0;
+  }
   for (std::size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
     const int signal = HANDLED_SIGNALS[i];
     struct sigaction current {};
@@ -211,6 +227,7 @@ void installSignalHandlers() {
     }
     struct sigaction action {};
     action.sa_handler = signal == SIGTSTP ? onStopSignal : onEndingSignal;
+    action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (const int other : HANDLED_SIGNALS) {
       sigaddset(&action.sa_mask, other);
@@ -226,6 +243,12 @@ void removeSignalHandlers() {
       sigaction(HANDLED_SIGNALS[i], &previousActions[i], nullptr);
       handlerInstalled[i] = false;
     }
+  }
+  if (ownSignalStack) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    ownSignalStack = false;
   }
 }
 

@@ -41,8 +41,9 @@ int screenFeatures(bool outputIsTerminal, const char* term, const char* noColor)
 // game plays on a screen of its own (the alternate screen), so the shell's
 // screen and scrollback come back untouched. It records the terminal's modes
 // once, and puts modes, colours and the shell's screen back on every way out:
-// when it ends, at exit, and on SIGINT, SIGTERM, SIGHUP and SIGQUIT (after
-// which the signal is raised again, so the game dies of it as usual). While
+// when it ends, at exit, on SIGINT, SIGTERM, SIGHUP and SIGQUIT, and on a
+// crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT); after which the signal is
+// raised again, so the game dies of it as usual. While
 // Ctrl-Z has the game stopped the shell gets its own screen and colours back,
 // and when the game is continued it shows again what its screen showed. On
 // a terminal that gets the escapes the game edits the lines itself: for the
