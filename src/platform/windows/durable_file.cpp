@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <string_view>
 
 namespace tallowmere {
 namespace {
@@ -54,6 +55,54 @@ HANDLE createTemporary(const std::wstring& path, std::wstring* tempName) {
   return INVALID_HANDLE_VALUE;
 }
 
+// Whether `candidate` is a temporary name createTemporary gives `name`: the
+// name, then ".", digits, ".", digits and ".tmp".
+bool isTemporaryOf(std::wstring_view candidate, std::wstring_view name) {
+  constexpr std::wstring_view SUFFIX = L".tmp";
+  if (candidate.size() <= name.size() + SUFFIX.size() || !candidate.starts_with(name) ||
+      !candidate.ends_with(SUFFIX)) {
+    return false;
+  }
+  std::wstring_view numbers =
+      candidate.substr(name.size(), candidate.size() - name.size() - SUFFIX.size());
+  for (int part = 0; part < 2; ++part) {
+    if (numbers.empty() || numbers.front() != L'.') {
+      return false;
+    }
+    numbers.remove_prefix(1);
+    const std::size_t digits = numbers.find_first_not_of(L"0123456789");
+    const std::size_t count = digits == std::wstring_view::npos ? numbers.size() : digits;
+    if (count == 0) {
+      return false;
+    }
+    numbers.remove_prefix(count);
+  }
+  return numbers.empty();
+}
+
+// A save killed between creating its temporary file and the move leaves the
+// file behind; the next save clears it. Only files of exactly the temporary
+// name of this file, in its own folder, are touched; one another game still
+// has open stays.
+void removeLeftovers(const std::wstring& target) {
+  const std::size_t slash = target.find_last_of(L"\\/:");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+  const std::wstring name = slash == std::wstring::npos ? target : target.substr(slash + 1);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((target + L".*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  do {
+    const bool plainFile =
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    if (plainFile && isTemporaryOf(found.cFileName, name)) {
+      DeleteFileW((folder + found.cFileName).c_str());
+    }
+  } while (FindNextFileW(search, &found) != 0);
+  FindClose(search);
+}
+
 }  // namespace
 
 bool replaceFileDurably(const char* path, std::string_view content) {
@@ -61,6 +110,7 @@ bool replaceFileDurably(const char* path, std::string_view content) {
   if (target.empty()) {
     return false;
   }
+  removeLeftovers(target);
   std::wstring tempName;
   const HANDLE file = createTemporary(target, &tempName);
   if (file == INVALID_HANDLE_VALUE) {

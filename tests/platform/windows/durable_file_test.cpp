@@ -82,6 +82,33 @@ TEST_F(FailedSave, AFolderInTheWayStaysAndNothingIsLeft) {
   EXPECT_EQ(folderContents(), std::set<std::string>{"savefile.txt"});
 }
 
+// A save killed before its move leaves its temporary file behind: the next
+// save clears it, and nothing that is not one.
+class LeftoverOfAKilledSave : public testing::InScratchFolder {};
+
+TEST_F(LeftoverOfAKilledSave, IsRemovedByTheNextSaveAndNothingElseIs) {
+  writeFile("savefile.txt", "1");
+  writeFile("savefile.txt.412.0.tmp", "2");
+  writeFile("savefile.txt.7.13.tmp", "");
+  const std::set<std::string> kept = {"savefile.txt.backup", "savefile.txt.412.tmp",
+                                      "savefile.txt.4a.0.tmp", "other.txt.412.0.tmp",
+                                      "savefile.txt.412.0.tmp.old"};
+  for (const std::string& name : kept) {
+    writeFile(name, "kept");
+  }
+  std::filesystem::create_directory("savefile.txt.9.9.tmp");
+  std::filesystem::create_directory("sub");
+  writeFile("sub\\savefile.txt.412.0.tmp", "kept");
+
+  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3"));
+
+  std::set<std::string> expected = kept;
+  expected.insert({"savefile.txt", "savefile.txt.9.9.tmp", "sub"});
+  EXPECT_EQ(folderContents(), expected);
+  EXPECT_EQ(readFile("savefile.txt"), "3");
+  EXPECT_EQ(readFile("sub\\savefile.txt.412.0.tmp"), "kept");
+}
+
 TEST_F(FailedSave, AMissingFolderIsAFailure) {
   EXPECT_FALSE(replaceFileDurably("missing\\savefile.txt", "1"));
   EXPECT_TRUE(folderContents().empty());
