@@ -171,26 +171,6 @@ RoomOutcome pryPadlock(House& house, std::string_view /*noun*/) {
   return RoomOutcome::STAY;
 }
 
-RoomOutcome goToHallway(House& /*house*/, std::string_view /*noun*/) {
-  return RoomOutcome::GO_TO_OTHER_ROOM;
-}
-
-RoomOutcome goNowhere(House& house, std::string_view /*noun*/) {
-  printLine(house.game.console(), WRONG_WAY);
-  return RoomOutcome::STAY;
-}
-
-RoomOutcome refuse(House& house, std::string_view /*noun*/) {
-  printLine(house.game.console(), REFUSAL);
-  return RoomOutcome::STAY;
-}
-
-// Reading, reading to and prying something the room has no rule for: the
-// player is not answered at all.
-RoomOutcome passOver(House& /*house*/, std::string_view /*noun*/) {
-  return RoomOutcome::STAY;
-}
-
 // The bedroom's rules; the first that holds decides.
 constexpr std::array<Rule<House, RoomOutcome>, 16> RULES = {{
     {verbs({VERB_LOOK}), always<House>, look},
@@ -205,8 +185,10 @@ constexpr std::array<Rule<House, RoomOutcome>, 16> RULES = {{
     {verbs({VERB_PRY}), aboutEitherWithoutPliers, refuse},
     {verbs({VERB_PRY}), aboutPowerStrip, pryPowerStrip},
     {verbs({VERB_PRY}), aboutPadlock, pryPadlock},
+    // Reading, reading to and prying something the room has no rule for: the
+    // player is not answered at all.
     {verbs({VERB_READ, VERB_READ_TO, VERB_PRY}), always<House>, passOver},
-    {verbs({VERB_GO}), aboutHallway, goToHallway},
+    {verbs({VERB_GO}), aboutHallway, goToOtherRoom},
     {verbs({VERB_GO}), always<House>, goNowhere},
     {ANY_VERB, always<House>, refuse},
 }};

@@ -83,26 +83,6 @@ RoomOutcome lightLamp(House& house, std::string_view /*noun*/) {
   return RoomOutcome::LEVEL_OVER;
 }
 
-RoomOutcome goToRoom(House& /*house*/, std::string_view /*noun*/) {
-  return RoomOutcome::GO_TO_OTHER_ROOM;
-}
-
-RoomOutcome goNowhere(House& house, std::string_view /*noun*/) {
-  printLine(house.game.console(), WRONG_WAY);
-  return RoomOutcome::STAY;
-}
-
-RoomOutcome refuse(House& house, std::string_view /*noun*/) {
-  printLine(house.game.console(), REFUSAL);
-  return RoomOutcome::STAY;
-}
-
-// Shooting or using something the hallway has no rule for: the player is
-// not answered at all.
-RoomOutcome passOver(House& /*house*/, std::string_view /*noun*/) {
-  return RoomOutcome::STAY;
-}
-
 // The hallway's rules; the first that holds decides.
 constexpr std::array<Rule<House, RoomOutcome>, 9> RULES = {{
     {verbs({VERB_LOOK}), always<House>, look},
@@ -110,8 +90,10 @@ constexpr std::array<Rule<House, RoomOutcome>, 9> RULES = {{
     {verbs({VERB_SHOOT}), aboutTile, shootTile},
     {verbs({VERB_USE}), aboutLampWithoutIt, refuse},
     {verbs({VERB_USE}), aboutLamp, lightLamp},
+    // Shooting or using something the hallway has no rule for: the player is
+    // not answered at all.
     {verbs({VERB_SHOOT, VERB_USE}), always<House>, passOver},
-    {verbs({VERB_GO}), aboutRoom, goToRoom},
+    {verbs({VERB_GO}), aboutRoom, goToOtherRoom},
     {verbs({VERB_GO}), always<House>, goNowhere},
     {ANY_VERB, always<House>, refuse},
 }};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/paced_text.h"
 #include "input/command_reader.h"
 #include "scenes/scenes.h"
 
@@ -36,6 +37,24 @@ void playHouse(Game& game, Room start, Inventory& inventory) {
     }
     room = room == Room::BEDROOM ? Room::HALLWAY : Room::BEDROOM;
   }
+}
+
+RoomOutcome goToOtherRoom(House& /*house*/, std::string_view /*noun*/) {
+  return RoomOutcome::GO_TO_OTHER_ROOM;
+}
+
+RoomOutcome goNowhere(House& house, std::string_view /*noun*/) {
+  printLine(house.game.console(), WRONG_WAY);
+  return RoomOutcome::STAY;
+}
+
+RoomOutcome refuse(House& house, std::string_view /*noun*/) {
+  printLine(house.game.console(), REFUSAL);
+  return RoomOutcome::STAY;
+}
+
+RoomOutcome passOver(House& /*house*/, std::string_view /*noun*/) {
+  return RoomOutcome::STAY;
 }
 
 void bedroomScene(Game& game, Inventory& inventory) {

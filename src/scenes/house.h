@@ -28,6 +28,13 @@ struct House {
 // Plays the house from `start` until the lamp is used or the input ends.
 void playHouse(Game& game, Room start, Inventory& inventory);
 
+// What the rules of both rooms may do besides their own: walk to the other
+// room, say the way is not one, refuse, or pass over the command in silence.
+RoomOutcome goToOtherRoom(House& house, std::string_view noun);
+RoomOutcome goNowhere(House& house, std::string_view noun);
+RoomOutcome refuse(House& house, std::string_view noun);
+RoomOutcome passOver(House& house, std::string_view noun);
+
 // Each room prints its header and description on every entry...
 void enterBedroom(const House& house);
 void enterHallway(const House& house);
