@@ -5,35 +5,24 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <optional>
+#include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "expected_output.h"
 #include "game_process.h"
+#include "support/redirected_runs.h"
 #include "support/transcript.h"
 
 namespace tallowmere::e2e {
 namespace {
 
-// One run with standard input from a file and output into files.
-struct RedirectedRun {
-  const char* name;
-  const char* program;
-  std::optional<std::string_view> savefileBefore;
-  std::string input;
-  std::vector<std::string_view> shows;  // in this order
-  std::string_view endsWith;
-  // The progress file afterwards; when it is the one from before, it must
-  // not even have been replaced.
-  std::optional<std::string_view> savefileAfter;
-};
+using testing::Build;
+using testing::RedirectedRun;
 
-void PrintTo(const RedirectedRun& run, std::ostream* out) {
-  *out << run.name;
-}
+const std::filesystem::path PLAYTHROUGH_INPUT = TRANSCRIPT_DIR "/playthrough.in";
 
+// Each shared run, with standard input from a file and output into files.
 class RedirectedRunTest : public ::testing::TestWithParam<RedirectedRun> {};
 
 ino_t inodeOf(const std::filesystem::path& path) {
@@ -50,7 +39,8 @@ TEST_P(RedirectedRunTest, EndsWithStatusZeroAndNoEscapes) {
   }
   const ino_t inodeBefore = inodeOf(savefile);
 
-  GameProcess game(Streams::FILES, run.program, folder, run.input);
+  GameProcess game(Streams::FILES, run.build == Build::SHIPPED ? REAL_GAME : INSTANT_GAME, folder,
+                   run.input);
   const auto status = game.waitForExit();
   ASSERT_TRUE(status) << "the game did not end at the end of its input";
   EXPECT_EQ(describeStatus(*status), describeStatus(0));
@@ -68,73 +58,18 @@ TEST_P(RedirectedRunTest, EndsWithStatusZeroAndNoEscapes) {
   EXPECT_TRUE(shown.ends_with(run.endsWith)) << game.tail();
 
   EXPECT_EQ(folder.read("savefile.txt"), run.savefileAfter);
-  if (run.savefileBefore && run.savefileAfter == run.savefileBefore) {
+  if (run.savefileBefore && run.savefileAfter == *run.savefileBefore) {
     EXPECT_EQ(inodeOf(savefile), inodeBefore) << "the progress file was written anew";
   }
 }
 
-std::string enters(int count) {
-  return std::string(static_cast<std::size_t>(count), '\n');
-}
-
-const RedirectedRun RUNS[] = {
-    // The title screen takes the end of input for a key and for its Enter;
-    // every passage then goes on at once, and the first command prompt ends
-    // the game.
-    {"EmptyInputEndsAtTheFirstCommandPrompt",
-     INSTANT_GAME,
-     std::nullopt,
-     "",
-     {INTRO_START, "Dad was back", "Your Room\n"},
-     ">\n",
-     "1"},
-    {"AKeyLineAndCommandsThenTheEnd",
-     INSTANT_GAME,
-     std::nullopt,
-     "k\n" + enters(7) + "look at dresser\ngo to hallway\n",
-     {INTRO_START, "Your Room\n", "The dresser is totally busted.", "Hallway\n"},
-     ">\n",
-     "1"},
-    // No answer to the resume question: the game stops there and the
-    // progress file stays as it was.
-    {"EndAtTheResumeQuestion", INSTANT_GAME, "2", "\n", {RESUME_QUESTION}, RESUME_QUESTION, "2"},
-    // Through the title card, read from the game's folder, to the car.
-    {"ResumeAtTwoEndsInTheCar",
-     INSTANT_GAME,
-     "2",
-     "\ny\n",
-     {RESUMED, "Energizing the lamp", "T   A   L   L   O   W   M   E   R   E",
-      "Press Enter to go on.", "You come to.", "Car\n"},
-     ">\n",
-     "2"},
-    {"EndAtAFishPrompt",
-     INSTANT_GAME,
-     "3",
-     "\ny\n" + enters(5) + enters(3),
-     {RESUMED, "You shift gears to park.", "You haven't been here in 15 years.", "Lake\n",
-      "You can only turn your head a few degrees."},
-     ">\n",
-     "3"},
-    // The shipped game reaches its command prompt without a single pause.
-    {"ShippedGameEndsAtTheCommandPrompt",
-     REAL_GAME,
-     "1",
-     "\ny\n",
-     {RESUME_QUESTION, RESUMED, "Your Room\n"},
-     ">>\n",
-     "1"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Scripts, RedirectedRunTest, ::testing::ValuesIn(RUNS),
-                         [](const ::testing::TestParamInfo<RedirectedRun>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, RedirectedRunTest,
+                         ::testing::ValuesIn(testing::redirectedRuns(PLAYTHROUGH_INPUT)),
+                         testing::runName);
 
 TEST(RedirectedPlaythroughTest, WritesTheInProcessTextByteForByte) {
   GameFolder folder;
-  const std::string script = testing::readFile(TRANSCRIPT_DIR "/playthrough.in");
-  // The script's first line describes it.
-  GameProcess game(Streams::FILES, INSTANT_GAME, folder, script.substr(script.find('\n') + 1));
+  GameProcess game(Streams::FILES, INSTANT_GAME, folder, testing::winningScript(PLAYTHROUGH_INPUT));
   const auto status = game.waitForExit();
   ASSERT_TRUE(status) << "the game did not reach its end; " << game.tail();
   EXPECT_EQ(describeStatus(*status), describeStatus(0));

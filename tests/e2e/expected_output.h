@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/redirected_runs.h"
 #include "support/title_frame.h"
 
 namespace tallowmere::e2e {
@@ -26,10 +27,9 @@ inline constexpr std::string_view COLOURS_RESET_AND_SCREEN_LEFT = "\x1b[0m\x1b[?
 // What the Enter key sends on a terminal.
 inline constexpr std::string_view ENTER = "\r";
 inline constexpr std::string_view BANNER = testing::TITLE_BANNER;
-inline constexpr std::string_view RESUME_QUESTION =
-    "Would you like to load your progress? (Type Y or N)\n";
-inline constexpr std::string_view RESUMED = "Loaded successfully\n";
-inline constexpr std::string_view INTRO_START = "The clock strikes three";
+using testing::INTRO_START;
+using testing::RESUME_QUESTION;
+using testing::RESUMED;
 
 using testing::titleFrame;
 

@@ -5,26 +5,31 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "support/redirected_runs.h"
 #include "support/scratch_folder.h"
 #include "support/transcript.h"
 
 namespace tallowmere {
 namespace {
 
+using testing::Build;
 using testing::readFile;
+using testing::RedirectedRun;
 using testing::writeFile;
 
 // Taken as whole paths before any test changes its working folder: under
 // Wine, "/work/..." means a folder on the current drive.
 const std::filesystem::path GAME = std::filesystem::absolute(INSTANT_GAME);
+const std::filesystem::path SHIPPED_GAME = std::filesystem::absolute(SHIPPED_GAME_FILE);
 const std::filesystem::path TITLE_CARD = std::filesystem::absolute(TITLE_CARD_FILE);
 const std::filesystem::path PLAYTHROUGH = std::filesystem::absolute(PLAYTHROUGH_INPUT);
 const std::filesystem::path PLAYTHROUGH_SHOWN = std::filesystem::absolute(PLAYTHROUGH_TRANSCRIPT);
@@ -76,9 +81,10 @@ std::string readAll(HANDLE pipe) {
   return text;
 }
 
-// Runs the game in the current folder with `input` on its standard input and
+// Runs `program` in the current folder with `input` on its standard input and
 // `arguments` after its name, and collects all it writes until it ends.
-GameRun play(const std::string& input, const std::wstring& arguments = {}) {
+GameRun play(const std::string& input, const std::wstring& arguments = {},
+             const std::filesystem::path& program = GAME) {
   GameRun run;
   Handle inRead, inWrite, outRead, outWrite, errRead, errWrite;
   makePipe(&inRead, &inWrite, true);
@@ -91,11 +97,11 @@ GameRun play(const std::string& input, const std::wstring& arguments = {}) {
   startup.hStdInput = inRead.get();
   startup.hStdOutput = outWrite.get();
   startup.hStdError = errWrite.get();
-  std::wstring commandLine = L"\"" + GAME.wstring() + L"\"" + arguments;
+  std::wstring commandLine = L"\"" + program.wstring() + L"\"" + arguments;
   PROCESS_INFORMATION process{};
-  if (CreateProcessW(GAME.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                     &startup, &process) == 0) {
-    ADD_FAILURE() << "could not start " << GAME.string();
+  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     nullptr, &startup, &process) == 0) {
+    ADD_FAILURE() << "could not start " << program.string();
     return run;
   }
   const Handle processHandle(process.hProcess);
@@ -119,49 +125,6 @@ GameRun play(const std::string& input, const std::wstring& arguments = {}) {
   return run;
 }
 
-// The whole winning script, without its first line, which describes it.
-std::string winningScript() {
-  const std::string script = readFile(PLAYTHROUGH.string());
-  return script.substr(script.find('\n') + 1);
-}
-
-// Where the `nth` line that reads `line` starts in the winning script.
-std::size_t lineStart(const std::string& script, std::string_view line, int nth) {
-  const std::string lines = "\n" + script;
-  const std::string wanted = "\n" + std::string(line) + "\n";
-  std::size_t at = 0;
-  for (int i = 0; i < nth; ++i) {
-    at = lines.find(wanted, i == 0 ? 0 : at + 1);
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "the script has no line \"" << line << "\" number " << nth;
-      return script.size();
-    }
-  }
-  return at;
-}
-
-// The winning script cut just before, or just after, the `nth` line `line`.
-std::string scriptBefore(std::string_view line, int nth) {
-  const std::string script = winningScript();
-  return script.substr(0, lineStart(script, line, nth));
-}
-std::string scriptThrough(std::string_view line, int nth) {
-  const std::string script = winningScript();
-  return script.substr(0, lineStart(script, line, nth) + line.size() + 1);
-}
-
-struct StageCase {
-  const char* name;
-  std::optional<std::string> savefileBefore;
-  std::string input;
-  std::vector<std::string_view> shows;  // in this order
-  std::string savefileAfter;
-};
-
-void PrintTo(const StageCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
 // A folder to play in, with the title card beside the progress file.
 class GameFolder : public testing::InScratchFolder {
  protected:
@@ -171,14 +134,15 @@ class GameFolder : public testing::InScratchFolder {
   }
 };
 
-class Program : public GameFolder, public ::testing::WithParamInterface<StageCase> {};
+// Each shared run, with the standard streams on pipes.
+class Program : public GameFolder, public ::testing::WithParamInterface<RedirectedRun> {};
 
-TEST_P(Program, EndsWithStatusZeroAndTheCheckpointOfTheLastStage) {
-  const StageCase& c = GetParam();
+TEST_P(Program, EndsWithStatusZeroAndItsCheckpoint) {
+  const RedirectedRun& c = GetParam();
   if (c.savefileBefore) {
     writeFile("savefile.txt", *c.savefileBefore);
   }
-  const GameRun run = play(c.input);
+  const GameRun run = play(c.input, {}, c.build == Build::SHIPPED ? SHIPPED_GAME : GAME);
   ASSERT_TRUE(run.ended) << "the game did not end at the end of its input";
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(run.errors, "");
@@ -190,48 +154,21 @@ TEST_P(Program, EndsWithStatusZeroAndTheCheckpointOfTheLastStage) {
     ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << text;
     at = found + text.size();
   }
+  EXPECT_TRUE(run.output.ends_with(c.endsWith))
+      << "ends with: "
+      << run.output.substr(run.output.size() - std::min<std::size_t>(run.output.size(), 200));
   EXPECT_EQ(readFile("savefile.txt"), c.savefileAfter);
   EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt", "title.txt"}));
 }
 
-// Each script stops at the end of a stage: the game goes on with the end of
-// input as Enter to the next prompt, and ends there with the checkpoint of
-// the stage it finished.
-INSTANTIATE_TEST_SUITE_P(
-    Stages, Program,
-    ::testing::Values(StageCase{"titleAndOpening",
-                                std::nullopt,
-                                scriptBefore("look inventory", 1),
-                                {"The clock strikes three", "Your Room\n"},
-                                "1"},
-                      StageCase{"house",
-                                std::nullopt,
-                                scriptThrough("use lamp", 1),
-                                {"Your Room\n", "Hallway\n", "Energizing the lamp", "Car\n"},
-                                "2"},
-                      StageCase{"car",
-                                std::nullopt,
-                                scriptThrough("shift gear", 2),
-                                {"Car\n", "You shift gears to park.", "Lake\n"},
-                                "3"},
-                      StageCase{"wholeGame",
-                                std::nullopt,
-                                winningScript(),
-                                {"Lake\n", "Created by Varnholt", "Thanks for playing."},
-                                "0"},
-                      StageCase{"resumedAtTheCar",
-                                "2",
-                                "\ny\n",
-                                {"Would you like to load your progress? (Type Y or N)\n",
-                                 "Loaded successfully\n", "T   A   L   L   O   W   M   E   R   E",
-                                 "Car\n"},
-                                "2"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scripts, Program,
+                         ::testing::ValuesIn(testing::redirectedRuns(PLAYTHROUGH)),
+                         testing::runName);
 
 // The whole story down a pipe is what the game writes on POSIX too: the text
 // of its in-process transcript, byte for byte.
 TEST_F(GameFolder, WholeGameWritesTheInProcessTextByteForByte) {
-  const GameRun run = play(winningScript());
+  const GameRun run = play(testing::winningScript(PLAYTHROUGH));
   ASSERT_TRUE(run.ended) << "the game did not end at the end of its input";
   EXPECT_EQ(run.status, 0u);
   EXPECT_TRANSCRIPT(testing::shownOnAPipe(readFile(PLAYTHROUGH_SHOWN.string())), run.output);
