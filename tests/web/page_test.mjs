@@ -444,21 +444,33 @@ describe('the page\'s storage', () => {
       assert.equal(await page.$eval('#storage-notice', (notice) => notice.hidden), true);
     }));
 
-  it('says before play that progress will not be kept when the browser keeps no files', () =>
-    withGame('page-instant', {beforeLoad: () => {
-      // As a browser that blocks the site's storage answers.
+  // Each way a browser can refuse the site its files.
+  const refusals = [
+    ['blocks the site\'s storage', () => {
       IDBFactory.prototype.open = () => {
         throw new DOMException('The user denied permission to access the database.', 'SecurityError');
       };
-    }}, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      const notice = await page.$eval('#storage-notice', (n) => ({hidden: n.hidden, text: n.textContent}));
-      assert.equal(notice.hidden, false);
-      assert.match(notice.text, /will not keep your progress/);
-      assert.ok((await spokenPassages(page)).some((p) => p.includes('will not keep your progress')));
-      await typeKeys(page, '', {enter: true});
-      await waitForText(page, 'The clock strikes three');
-    }));
+    }],
+    ['has no IndexedDB at all', () => {
+      Object.defineProperty(window, 'indexedDB', {value: undefined});
+    }],
+  ];
+  for (const [browser, beforeLoad] of refusals) {
+    it(`says before play that progress will not be kept when the browser ${browser}`, () =>
+      withGame('page-instant', {beforeLoad}, async ({page}) => {
+        await waitForText(page, 'TALLOWMERE');
+        const notice = await page.$eval('#storage-notice', (n) => ({hidden: n.hidden, text: n.textContent}));
+        assert.equal(notice.hidden, false);
+        assert.match(notice.text, /will not keep your progress/);
+        assert.ok((await spokenPassages(page)).some((p) => p.includes('will not keep your progress')));
+        // Through the opening, which ends in the first checkpoint: the game
+        // goes on although the browser keeps nothing.
+        for (let enter = 0; enter < 8; ++enter) {
+          await typeKeys(page, '', {enter: true});
+        }
+        await waitForText(page, 'Your Room');
+      }));
+  }
 });
 
 describe('an accessibility audit', () => {

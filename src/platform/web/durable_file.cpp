@@ -13,7 +13,12 @@ namespace tallowmere {
 namespace {
 
 // clang-format off
+// Without IndexedDB the play folder is not the browser's store, and nothing
+// is kept.
 EM_ASYNC_JS(int, storeKeptFiles, (), {
+  if (FS.lookupPath(FS.cwd()).node.mount.type !== IDBFS) {
+    return 0;
+  }
   return await new Promise(function(resolve) {
     FS.syncfs(false, function(error) { resolve(error ? 0 : 1); });
   });

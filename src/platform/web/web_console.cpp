@@ -42,13 +42,18 @@ EM_ASYNC_JS(void, waitForTypedByte, (), {
   Module.wakeReader = null;
 });
 
+// A browser with no IndexedDB at all plays in a folder kept only for this
+// visit: the files' store would stop the whole page at its first use.
 EM_ASYNC_JS(int, loadKeptFiles, (), {
   var folder = '/tallowmere';
   FS.mkdir(folder);
-  FS.mount(IDBFS, {}, folder);
-  var failed = await new Promise(function(resolve) {
-    FS.syncfs(true, function(error) { resolve(error ? 1 : 0); });
-  });
+  var failed = 1;
+  if (globalThis.indexedDB) {
+    FS.mount(IDBFS, {}, folder);
+    failed = await new Promise(function(resolve) {
+      FS.syncfs(true, function(error) { resolve(error ? 1 : 0); });
+    });
+  }
   FS.chdir(folder);
   return failed ? 0 : 1;
 });
