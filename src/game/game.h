@@ -15,7 +15,7 @@ namespace tallowmere {
 // for less motion.
 enum class TitleFish { SWIMMING, STILL };
 
-// What a front end's main hands the game.
+// What a front end hands the game.
 struct GameSetup {
   explicit GameSetup(Console& playedOn) : console(playedOn) {}
 

@@ -1,26 +1,6 @@
 // Tallowmere: the program plays the game on the real terminal.
-#include <utility>
-
-#include "game/command_line.h"
-#include "game/driver.h"
-#include "game/game.h"
-#include "platform/posix/program_location.h"
-#include "platform/posix/terminal_console.h"
+#include "platform/posix/play.h"
 
 int main(int argc, char** argv) {
-  // The command line is answered, or found wrong, before the terminal is
-  // touched.
-  const tallowmere::CommandLine commandLine = tallowmere::readCommandLine(argc, argv);
-  if (const int status = tallowmere::answerCommandLine(
-          commandLine, {tallowmere::titleCardHelp(), tallowmere::TERMINAL_HELP});
-      status != tallowmere::PLAY_THE_GAME) {
-    return status;
-  }
-  tallowmere::TerminalConsole terminal;
-  tallowmere::Console console(terminal);
-  console.setTextSpeed(commandLine.speed);
-  tallowmere::GameSetup setup(console);
-  setup.cardFolders =
-      tallowmere::titleCardFolders(tallowmere::programFolder(argc > 0 ? argv[0] : nullptr));
-  return tallowmere::runGame(std::move(setup));
+  return tallowmere::playOnTerminal(argc, argv, tallowmere::Pacing::REAL_TIME);
 }

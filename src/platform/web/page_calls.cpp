@@ -1,4 +1,5 @@
-// The page's side of what the web main tells it: calls into the page's script.
+// The page's side of what the page's program tells it: calls into the page's
+// script.
 #include "platform/web/page_calls.h"
 
 #include <emscripten.h>

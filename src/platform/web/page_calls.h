@@ -1,5 +1,5 @@
-// What the web main tells the page around the game, and asks of it, beside
-// the console: the page's notices and the player's wishes for the title.
+// What the page's program tells the page around the game, and asks of it,
+// beside the console: the page's notices and the player's wishes for the title.
 #pragma once
 
 #include "story/story.h"

@@ -1,0 +1,41 @@
+// The whole of the page's program's work, from its command line to the news
+// that the game is over, shared by the shipped page and its build without
+// pauses.
+#include "platform/web/play.h"
+
+#include <utility>
+
+#include "game/command_line.h"
+#include "game/driver.h"
+#include "game/game.h"
+#include "platform/web/page_calls.h"
+#include "platform/web/web_console.h"
+
+namespace tallowmere {
+
+// The page hands the player's settings to the game as a command line (the
+// module's `arguments`, such as "--speed" and "fast"), read as every front
+// end reads its own. A command line the game cannot understand is told on
+// the browser's console, and the game does not start.
+int playOnPage(int argc, char** argv, Pacing pacing) {
+  const CommandLine commandLine = readCommandLine(argc, argv);
+  const int status = answerCommandLine(commandLine, {PAGE_TITLE_CARD_HELP, {}});
+  if (status == PLAY_THE_GAME) {
+    if (!preparePlayFolder()) {
+      tellPageProgressNotKept();
+    }
+    WebConsole screen(pacing);
+    Console console(screen);
+    console.setTextSpeed(commandLine.speed);
+    // The title card comes with the page, in a folder of its own, so that the
+    // browser keeps only the progress.
+    GameSetup setup(console);
+    setup.cardFolders = {PAGE_FILES_FOLDER};
+    setup.titleFish = pageTitleFish();
+    runGame(std::move(setup));
+  }
+  announceGameOver();
+  return status == PLAY_THE_GAME ? 0 : status;
+}
+
+}  // namespace tallowmere
