@@ -22,8 +22,8 @@
 
 #include "console/console.h"
 #include "console/paced_text.h"
-#include "game/driver.h"
 #include "platform/posix/terminal_console.h"
+#include "program/driver.h"
 #include "story/story.h"
 #include "support/real_program.h"
 #include "support/scripted_console.h"

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "game/driver.h"
 #include "input/command_reader.h"
+#include "program/driver.h"
 #include "scenes/scenes.h"
 #include "support/scripted_console.h"
 

@@ -4,11 +4,11 @@
 
 #include <utility>
 
-#include "game/command_line.h"
-#include "game/driver.h"
 #include "game/game.h"
 #include "platform/posix/program_location.h"
 #include "platform/posix/terminal_console.h"
+#include "program/command_line.h"
+#include "program/driver.h"
 
 namespace tallowmere {
 

@@ -5,11 +5,11 @@
 
 #include <utility>
 
-#include "game/command_line.h"
-#include "game/driver.h"
 #include "game/game.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/web_console.h"
+#include "program/command_line.h"
+#include "program/driver.h"
 
 namespace tallowmere {
 

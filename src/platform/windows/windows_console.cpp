@@ -3,8 +3,6 @@
 // performance-counter clock. Nothing else in the game touches the console.
 #include "platform/windows/windows_console.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <mmsystem.h>
@@ -19,23 +17,9 @@
 #include <string>
 
 #include "console/escapes.h"
-#include "game/command_line.h"
-#include "platform/windows/program_location.h"
 
 namespace tallowmere {
 namespace {
-
-// What --help says of the game in a console window: how it is left, and
-// what of the environment it reads.
-constexpr std::string_view CONSOLE_HELP =
-    "In a console window the game plays on a screen of its own. Ctrl-Z and then\n"
-    "Enter at a prompt ends the game there with nothing more saved; Ctrl-C, or\n"
-    "closing the window, ends it at once. Either way the console's screen,\n"
-    "colours and modes come back as they were.\n"
-    "\n"
-    "Environment:\n"
-    "  NO_COLOR   when set and not empty, the game uses no colours\n"
-    "\n";
 
 // Asks CreateWaitableTimerExW for a timer that wakes within a fraction of a
 // millisecond (Windows 10 1803 and later); older headers do not name it.
@@ -238,12 +222,6 @@ void WindowsClock::sleepUntilNs(std::int64_t deadlineNs) {
     }
     Sleep(static_cast<DWORD>(std::max<std::int64_t>(1, remainingNs / NANOS_PER_MS)));
   }
-}
-
-int answerCommandLineOnWindows(const CommandLine& commandLine) {
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-  return answerCommandLine(commandLine, {TITLE_CARD_HELP, CONSOLE_HELP});
 }
 
 void restoreConsole() {

@@ -8,9 +8,20 @@
 
 #include "console/console.h"
 #include "console/pause_deadlines.h"
-#include "game/command_line.h"
 
 namespace tallowmere {
+
+// What --help says of the game in a console window: how it is left, and
+// what of the environment it reads.
+inline constexpr std::string_view CONSOLE_HELP =
+    "In a console window the game plays on a screen of its own. Ctrl-Z and then\n"
+    "Enter at a prompt ends the game there with nothing more saved; Ctrl-C, or\n"
+    "closing the window, ends it at once. Either way the console's screen,\n"
+    "colours and modes come back as they were.\n"
+    "\n"
+    "Environment:\n"
+    "  NO_COLOR   when set and not empty, the game uses no colours\n"
+    "\n";
 
 // The performance counter, and sleeps on a high-resolution waitable timer
 // (or Sleep with a 1 ms timer period where there is none).
@@ -65,12 +76,6 @@ class WindowsConsole final : public ConsoleBackend {
   InstantClock instant_;
   SteadyClock* clock_;
 };
-
-// Answers the command line as answerCommandLine does, with the help's part
-// on the console, and with standard output and standard error in binary
-// first, so that every line of an answer ends in "\n" alone, as everything the
-// game writes does.
-int answerCommandLineOnWindows(const CommandLine& commandLine);
 
 // Puts the console back as it was found. Safe to call any number of times,
 // and from the console's control handler thread.

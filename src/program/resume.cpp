@@ -1,5 +1,5 @@
 // The resume question, and the checkpoints written after each finished stage.
-#include "game/resume.h"
+#include "program/resume.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 // The game's options read, and the answers to --help, --version and a
 // command line that was not understood.
-#include "game/command_line.h"
+#include "program/command_line.h"
 
 #include <cstdio>
 #include <string>

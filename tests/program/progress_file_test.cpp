@@ -1,6 +1,6 @@
 // The progress file: what each content of savefile.txt and each answer at
 // the resume question give, and saves that never lose the old checkpoint.
-#include "game/resume.h"
+#include "program/resume.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32

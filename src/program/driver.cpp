@@ -1,12 +1,12 @@
 // The game driver: the only place that knows the order of the story.
-#include "game/driver.h"
+#include "program/driver.h"
 
 #include <utility>
 
 #include "console/console.h"
 #include "files/progress_file.h"
-#include "game/resume.h"
 #include "inventory/inventory.h"
+#include "program/resume.h"
 #include "scenes/scenes.h"
 #include "story/story.h"
 

@@ -1,6 +1,6 @@
 // The game as a whole: the title, the resume question, the fixed chain of
 // cutscenes and levels, and the checkpoint written after each stage.
-#include "game/driver.h"
+#include "program/driver.h"
 
 #include <gtest/gtest.h>
 
