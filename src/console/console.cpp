@@ -3,6 +3,9 @@
 #include "console/console.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "console/escapes.h"
 
@@ -121,6 +124,17 @@ void Console::beginRead() {
   deadlines_.restart();
 }
 
+std::optional<std::string> Console::readKeys() {
+  char chunk[INPUT_CHUNK];
+  const std::size_t got = backend_.readInput(chunk, sizeof chunk);
+  if (got == 0) {
+    ended_ = true;
+    onEndOfInput();
+    return std::nullopt;
+  }
+  return std::string(chunk, got);
+}
+
 bool Console::fillBuffer() {
   if (pendingStart_ < pending_.size()) {
     return true;
@@ -136,14 +150,11 @@ bool Console::fillBuffer() {
   if (backend_.lineInput() != LineInput::CONSOLE) {
     return editLine();
   }
-  char chunk[INPUT_CHUNK];
-  const std::size_t got = backend_.readInput(chunk, sizeof chunk);
-  if (got == 0) {
-    ended_ = true;
-    onEndOfInput();
+  std::optional<std::string> keys = readKeys();
+  if (!keys) {
     return false;
   }
-  pending_.assign(chunk, got);
+  pending_ = std::move(*keys);
   // The console showed the line as the player typed it, and the Enter that
   // ended it took the cursor to the start of the next row.
   if (backend_.echoesInput()) {
@@ -159,14 +170,11 @@ bool Console::editLine() {
   editor_->startLine(row_, backend_.screenColumns());
   while (true) {
     if (typedAhead_.empty()) {
-      char chunk[INPUT_CHUNK];
-      const std::size_t got = backend_.readInput(chunk, sizeof chunk);
-      if (got == 0) {
-        ended_ = true;
-        onEndOfInput();
+      std::optional<std::string> keys = readKeys();
+      if (!keys) {
         return false;
       }
-      typedAhead_.assign(chunk, got);
+      typedAhead_ = std::move(*keys);
     }
     // Keys up to the end of one line only: what follows is the next line's,
     // shown when the game reads again.

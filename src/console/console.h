@@ -153,6 +153,9 @@ class Console {
   // Takes keys into the line editor until a line is ended, showing it as it
   // is edited, and makes what it delivers the pending input.
   bool editLine();
+  // The keys the back end has, waiting for some; none at the end of input,
+  // which from then on is the console's answer to every read.
+  std::optional<std::string> readKeys();
 
   ConsoleBackend& backend_;
   PauseDeadlines deadlines_;
