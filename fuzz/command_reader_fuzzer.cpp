@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tallowmere::testing::ScriptedConsole console{std::string(bytes)};
   tallowmere::Game game{console};
 
-  while (!tallowmere::quittingGame(console)) {
+  while (!tallowmere::console.quitting()) {
     const std::size_t unreadBefore = console.unread().size();
     const tallowmere::Command command = tallowmere::readCommand(game);
     if (command.verb < tallowmere::VERB_USE || command.verb > tallowmere::VERB_UNBUCKLE) {
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fail("noun too long", *command.object);
     }
     // Every command takes at least one byte of input, or ends the game.
-    if (!tallowmere::quittingGame(console) && console.unread().size() >= unreadBefore) {
+    if (!tallowmere::console.quitting() && console.unread().size() >= unreadBefore) {
       fail("a command read nothing", std::string(console.unread()));
     }
   }

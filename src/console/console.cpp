@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "console/escapes.h"
+#include "console/transcript.h"
 
 namespace tallowmere {
 namespace {
@@ -15,6 +15,30 @@ namespace {
 // Reads ask the console for this much at a time; a terminal in line mode
 // hands over one line per read anyway.
 constexpr std::size_t INPUT_CHUNK = 4096;
+
+// Appends `laidOut` as values: its runs of text, and each newline as the
+// story's own line end or a soft one. The values point into `laidOut`.
+void appendText(const WrappedText& laidOut, std::vector<Shown>& shown) {
+  const std::string_view text = laidOut.text;
+  auto soft = laidOut.wrapPoints.begin();
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t newline = text.find('\n', from);
+    const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+    if (end > from) {
+      shown.push_back({Show::TEXT, text.substr(from, end - from)});
+    }
+    if (newline == std::string_view::npos) {
+      break;
+    }
+    while (soft != laidOut.wrapPoints.end() && *soft < newline) {
+      ++soft;
+    }
+    const bool isSoft = soft != laidOut.wrapPoints.end() && *soft == newline;
+    shown.push_back({isSoft ? Show::SOFT_LINE_END : Show::LINE_END});
+    from = newline + 1;
+  }
+}
 
 }  // namespace
 
@@ -24,24 +48,57 @@ Console::~Console() {
   flushClear();
 }
 
-void Console::show(std::string_view text) {
-  if (!clearPending_) {
-    if (!text.empty()) {
-      backend_.write(text, 0);
+void Console::show(std::vector<Shown> shown) {
+  if (clearPending_) {
+    clearPending_ = false;
+    // The clear and what follows it go out together, so a title frame
+    // replaces the one before all at once. For a player who reads plain
+    // lines, the clear is one empty line.
+    std::vector<Shown> cleared;
+    if (backend_.features().clears == Clears::EMPTY_LINE) {
+      cleared.assign(clearEndsRow_ ? 2 : 1, Shown{Show::LINE_END});
+    } else {
+      cleared.assign(1, Shown{Show::CLEAR});
     }
+    cleared.insert(cleared.end(), shown.begin(), shown.end());
+    shown = std::move(cleared);
+  }
+  if (!shown.empty()) {
+    backend_.show(shown);
+  }
+}
+
+void Console::tell(Shown shown) {
+  backend_.show(std::span<const Shown>(&shown, 1));
+}
+
+void Console::record(const Shown& shown) {
+  if (transcript_ != nullptr) {
+    transcript_->take(shown);
+  }
+}
+
+void Console::record(const WrappedText& text) {
+  if (transcript_ == nullptr) {
     return;
   }
-  clearPending_ = false;
-  // The clear and what follows it go out together, so a title frame
-  // replaces the one before in a single write.
-  std::string withClear(escapes::CLEAR_SCREEN);
-  withClear += text;
-  backend_.write(withClear, escapes::CLEAR_SCREEN.size());
+  std::vector<Shown> shown;
+  appendText(text, shown);
+  for (const Shown& value : shown) {
+    transcript_->take(value);
+  }
+}
+
+void Console::endPassage() {
+  if (passageOpen_) {
+    passageOpen_ = false;
+    tell({Show::PASSAGE_END});
+  }
 }
 
 void Console::flushClear() {
   if (clearPending_) {
-    show({});
+    show(std::vector<Shown>{});
   }
 }
 
@@ -52,51 +109,86 @@ void Console::pause(int ms) {
 }
 
 void Console::write(std::string_view text) {
+  record(WrappedText{std::string(text), {}});
   writeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_));
 }
 
 void Console::write(const WrappedText& text) {
+  record(text);
   writeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_));
 }
 
-void Console::writeLaidOut(const std::string& laidOut) {
-  onWrite(laidOut);
+void Console::writeLaidOut(const WrappedText& laidOut) {
+  onWrite(laidOut.text);
   // Any output other than a typed character ends a passage: the next pause
   // counts in full.
   deadlines_.restart();
-  show(laidOut);
+  std::vector<Shown> shown;
+  appendText(laidOut, shown);
+  if (!shown.empty()) {
+    passageOpen_ = true;
+  }
+  show(std::move(shown));
 }
 
 void Console::type(std::string_view text, int delayMs) {
+  record(WrappedText{std::string(text), {}});
   typeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_), delayMs);
 }
 
 void Console::type(const WrappedText& text, int delayMs) {
+  record(text);
   typeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_), delayMs);
 }
 
-void Console::typeLaidOut(const std::string& laidOut, int delayMs) {
+void Console::typeLaidOut(const WrappedText& laidOut, int delayMs) {
   if (speed_ == TextSpeed::INSTANT) {
     // Whole, at once: a screen reader hears the passage in one piece.
-    if (!laidOut.empty()) {
+    if (!laidOut.text.empty()) {
       writeLaidOut(laidOut);
     }
     return;
   }
   const int pauseMs = typedDelayMs(speed_, delayMs);
-  for (const char c : laidOut) {
-    onTyped(c, pauseMs);
-    show(std::string_view(&c, 1));
+  const std::string_view text = laidOut.text;
+  auto soft = laidOut.wrapPoints.begin();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    onTyped(text[i], pauseMs);
+    passageOpen_ = true;
+    if (text[i] == '\n') {
+      while (soft != laidOut.wrapPoints.end() && *soft < i) {
+        ++soft;
+      }
+      const bool isSoft = soft != laidOut.wrapPoints.end() && *soft == i;
+      show({isSoft ? Show::SOFT_LINE_END : Show::LINE_END});
+    } else {
+      show({Show::TYPED, text.substr(i, 1)});
+    }
     pause(pauseMs);
   }
 }
 
+void Console::showTitleFrame(std::string_view frame) {
+  const WrappedText laidOut = fitToWindow(frame, backend_.screenColumns(), &row_);
+  onWrite(laidOut.text);
+  deadlines_.restart();
+  record({Show::TITLE_FRAME, frame});
+  show({Show::TITLE_FRAME, laidOut.text});
+}
+
 void Console::clear() {
   onClear();
+  endPassage();
+  record({Show::CLEAR});
   deadlines_.restart();
   // Held back until the next write, pause or read, whichever comes first:
   // the player sees the same screen at every moment the game waits.
-  clearPending_ = backend_.features().clears;
+  if (backend_.features().clears != Clears::NOT_SHOWN) {
+    if (!clearPending_) {
+      clearEndsRow_ = row_.column > 0;
+    }
+    clearPending_ = true;
+  }
   row_ = {};
 }
 
@@ -109,18 +201,39 @@ void Console::setColours() {
   // The game's colours clear the window too, so that every cell takes them:
   // a clear held back until now is part of them.
   clearPending_ = false;
-  backend_.write(escapes::GAME_COLOURS, escapes::GAME_COLOURS.size());
+  show({Show::GAME_COLOURS});
   row_ = {};
 }
 
 void Console::sleep(int ms) {
   onSleep(ms);
+  endPassage();
   flushClear();
   pause(ms);
 }
 
+void Console::waitFor(Show wait, std::string_view prompt) {
+  endPassage();
+  record({wait, prompt});
+  if (prompt.empty()) {
+    show({wait});
+    return;
+  }
+  const WrappedText laidOut = fitToWindow(prompt, backend_.screenColumns(), &row_);
+  onWrite(laidOut.text);
+  deadlines_.restart();
+  show({wait, laidOut.text});
+}
+
+void Console::endGame() {
+  endPassage();
+  record({Show::GAME_OVER});
+  show({Show::GAME_OVER});
+}
+
 void Console::beginRead() {
   // The player takes their own time: whatever is typed next is a new passage.
+  endPassage();
   deadlines_.restart();
 }
 
@@ -180,7 +293,9 @@ bool Console::editLine() {
     // shown when the game reads again.
     TypedKeys typed = editor_->type(typedAhead_);
     typedAhead_.erase(0, typed.used);
-    show(typed.echo);
+    if (!typed.echo.empty()) {
+      show({Show::LINE_ECHO, typed.echo});
+    }
     switch (typed.end) {
       case LineEnd::NONE:
         break;
@@ -203,7 +318,7 @@ int Console::readChar() {
     return END_OF_INPUT;
   }
   const char c = pending_[pendingStart_++];
-  onConsumed(std::string_view(&c, 1));
+  consumed(std::string_view(&c, 1));
   return static_cast<unsigned char>(c);
 }
 
@@ -222,7 +337,7 @@ std::size_t Console::readLine(char* buffer, std::size_t size) {
     std::memcpy(buffer + count, taken.data(), taken.size());
     count += taken.size();
     pendingStart_ += taken.size();
-    onConsumed(taken);
+    consumed(taken);
     if (newline != std::string_view::npos) {
       break;
     }
@@ -240,41 +355,10 @@ bool Console::keyPressed() {
   return pressed;
 }
 
-void writeText(Console& console, std::string_view text) {
-  console.write(text);
-}
-void writeText(Console& console, const WrappedText& text) {
-  console.write(text);
-}
-void typeText(Console& console, std::string_view text, int delayMs) {
-  console.type(text, delayMs);
-}
-void typeText(Console& console, const WrappedText& text, int delayMs) {
-  console.type(text, delayMs);
-}
-void clearScreen(Console& console) {
-  console.clear();
-}
-void setConsoleColours(Console& console) {
-  console.setColours();
-}
-bool keyPressed(Console& console) {
-  return console.keyPressed();
-}
-void sleepMs(Console& console, int ms) {
-  console.sleep(ms);
-}
-int readChar(Console& console) {
-  return console.readChar();
-}
-std::size_t readLine(Console& console, char* buffer, std::size_t size) {
-  return console.readLine(buffer, size);
-}
-void quitGame(Console& console) {
-  console.quit();
-}
-bool quittingGame(Console& console) {
-  return console.quitting();
+void Console::consumed(std::string_view text) {
+  onConsumed(text);
+  record({Show::ENTERED, text});
+  tell({Show::ENTERED, text});
 }
 
 }  // namespace tallowmere

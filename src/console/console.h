@@ -1,25 +1,31 @@
 // The seam between the game and whatever console it runs on: the console's
 // rules, kept once here, and the few operations a platform supplies.
 //
-// Game code (the scenes, the story, the reader) calls only the free functions
-// at the bottom. Behind them sits one Console, which decides what is written
-// when: the held-back clear, the pauses, the window's column, the echo, the
-// input stream. Below it sits one ConsoleBackend, which only moves bytes and
-// time for its platform: the real terminal, the Windows console, the web
-// page's widget, or a scripted console in the tests.
+// Game code (the scenes, the story, the reader) calls only Console. It
+// decides what is shown when: the held-back clear, the pauses, the window's
+// column, the flow of paragraphs, the echo, the input stream, the text speed;
+// and tells its back end what to show and what it waits for as values
+// (shown.h). Below it sits one ConsoleBackend, which renders those values and
+// moves time and keys for its platform: the real terminal, the Windows
+// console, the web page, or a scripted console in the tests.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/line_editor.h"
 #include "console/pause_deadlines.h"
+#include "console/shown.h"
 #include "console/text_speed.h"
 #include "console/window_fit.h"
 
 namespace tallowmere {
+
+class Transcript;
 
 // How a back end waits: for real, or not at all. Every back end has a
 // test-only build of the program that does not wait, so the shipped program
@@ -43,16 +49,30 @@ enum class LineInput {
   EDITED_WITHOUT_END,
 };
 
+// How a screen shows a clear.
+enum class Clears {
+  // It is never shown: the output is a pipe, a file or a dumb terminal,
+  // which get the game's text alone.
+  NOT_SHOWN,
+  // The screen is cleared (on a terminal, the game's own screen).
+  SCREEN,
+  // As one empty line, for a player who reads plain lines in order.
+  EMPTY_LINE,
+};
+
 // What a screen can be sent besides text.
 struct ScreenFeatures {
-  // Clears (and, on a terminal, the game's own screen).
-  bool clears = false;
+  Clears clears = Clears::NOT_SHOWN;
   // The game's colours.
   bool colours = false;
+  // A person reads the output line by line as it comes (a dumb terminal, a
+  // screen reader): nothing shown is ever drawn over, so the title stands
+  // still.
+  bool linesOnly = false;
 };
 
 // What only a platform can do for the game's console. Nothing here knows a
-// rule of the game: the Console above decides every byte and every pause.
+// rule of the game: the Console above decides every value and every pause.
 class ConsoleBackend {
  public:
   ConsoleBackend() = default;
@@ -62,12 +82,9 @@ class ConsoleBackend {
   // undone in its destructor.
   virtual ~ConsoleBackend() = default;
 
-  // Puts `bytes` on the screen in one write, before returning. When
-  // `freshScreenBytes` is not 0, that many bytes at the front are one of the
-  // screen-wide sequences of escapes.h (a clear, or the game's colours, which
-  // clear too): what the screen showed is gone, and what follows them is the
-  // first thing on a fresh screen.
-  virtual void write(std::string_view bytes, std::size_t freshScreenBytes) = 0;
+  // Shows `shown`, all at once (on a terminal, in one write), before
+  // returning. The values' texts live only for the call.
+  virtual void show(std::span<const Shown> shown) = 0;
   // The clock the pauses run on.
   virtual SteadyClock& clock() = 0;
   // Blocks until input arrives and copies at most `size` bytes of it into
@@ -96,9 +113,15 @@ class Console {
   explicit Console(ConsoleBackend& backend);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
-  // A clear still held back is written before the back end restores its
+  // A clear still held back is shown before the back end restores its
   // screen.
   virtual ~Console();
+
+  // From now on every value shown is written to `transcript` too, laid out
+  // for no window at all.
+  void keepTranscript(Transcript& transcript) { transcript_ = &transcript; }
+  // What the screen can show besides text.
+  ScreenFeatures features() { return backend_.features(); }
 
   // Lays `text` out for the window and writes it at once.
   void write(std::string_view text);
@@ -112,9 +135,18 @@ class Console {
   void type(const WrappedText& text, int delayMs);
   // How fast passages are typed out on this console, as the player chose.
   void setTextSpeed(TextSpeed speed) { speed_ = speed; }
+  // One frame of the title, in one piece.
+  void showTitleFrame(std::string_view frame);
   void clear();
   void setColours();
   void sleep(int ms);
+
+  // Tells what the game waits for now: KEY_WANTED, ENTER_WANTED, or
+  // LINE_WANTED after showing `prompt`. What was shown before is a whole
+  // passage.
+  void waitFor(Show wait, std::string_view prompt = {});
+  // The game is over.
+  void endGame();
 
   int readChar();
   // Like fgets with a buffer of `size` bytes: at most size - 1 characters, up
@@ -142,13 +174,23 @@ class Console {
   virtual void onKeyTest(bool /*pressed*/) {}
 
  private:
-  void writeLaidOut(const std::string& laidOut);
-  void typeLaidOut(const std::string& laidOut, int delayMs);
-  // Writes `text`, after the held-back clear if there is one, in one write.
-  void show(std::string_view text);
+  void writeLaidOut(const WrappedText& laidOut);
+  void typeLaidOut(const WrappedText& laidOut, int delayMs);
+  // Shows `shown`, after the held-back clear if there is one, all at once.
+  void show(std::vector<Shown> shown);
+  void show(Shown shown) { show(std::vector<Shown>{shown}); }
+  // Tells the back end something that shows nothing: it leaves a held-back
+  // clear held.
+  void tell(Shown shown);
+  void record(const Shown& shown);
+  void record(const WrappedText& text);
+  // What was shown since the last wait or pause is a whole passage.
+  void endPassage();
   void flushClear();
   void pause(int ms);
   void beginRead();
+  // Tells what the game took of the input.
+  void consumed(std::string_view text);
   bool fillBuffer();
   // Takes keys into the line editor until a line is ended, showing it as it
   // is edited, and makes what it delivers the pending input.
@@ -158,8 +200,12 @@ class Console {
   std::optional<std::string> readKeys();
 
   ConsoleBackend& backend_;
+  Transcript* transcript_ = nullptr;
   PauseDeadlines deadlines_;
   bool clearPending_ = false;
+  // A clear shown as an empty line comes after a row that holds something.
+  bool clearEndsRow_ = false;
+  bool passageOpen_ = false;
   TextSpeed speed_ = TextSpeed::NORMAL;
   ScreenRow row_;        // where the game's output and the echo leave the cursor
   std::string pending_;  // bytes read from the console, not yet taken
@@ -171,23 +217,5 @@ class Console {
   std::string typedAhead_;
   std::optional<LineEditor> editor_;
 };
-
-// The console operations the game calls, each on the console its game plays on.
-void writeText(Console& console, std::string_view text);
-void writeText(Console& console, const WrappedText& text);
-// Types `text` out with `delayMs` after each character, at the speed the
-// player chose.
-void typeText(Console& console, std::string_view text, int delayMs);
-void typeText(Console& console, const WrappedText& text, int delayMs);
-void clearScreen(Console& console);
-void setConsoleColours(Console& console);
-bool keyPressed(Console& console);
-void sleepMs(Console& console, int ms);
-int readChar(Console& console);
-std::size_t readLine(Console& console, char* buffer, std::size_t size);
-
-// Ends the game at a read that needed an answer but found the input over.
-void quitGame(Console& console);
-bool quittingGame(Console& console);
 
 }  // namespace tallowmere

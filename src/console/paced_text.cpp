@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t WRAP_WIDTH = 100;
 
 void typeOut(Console& console, std::string_view text, int delayMs) {
-  typeText(console, wrapText(text), delayMs);
+  console.type(wrapText(text), delayMs);
 }
 
 }  // namespace
@@ -35,18 +35,18 @@ WrappedText wrapText(std::string_view text) {
 void printLine(Console& console, std::string_view text) {
   std::string line(text);
   line += '\n';
-  writeText(console, line);
+  console.write(line);
 }
 
 void printWrapped(Console& console, std::string_view text) {
   WrappedText line = wrapText(text);
   line.text += '\n';
-  writeText(console, line);
+  console.write(line);
 }
 
 void narrate(Console& console, std::string_view text, int delayMs) {
   typeOut(console, text, delayMs);
-  writeText(console, " ");
+  console.write(" ");
 }
 
 void narrateAndWait(Console& console, std::string_view text, int delayMs) {
@@ -55,9 +55,10 @@ void narrateAndWait(Console& console, std::string_view text, int delayMs) {
 }
 
 void flushLine(Console& console) {
-  int c = readChar(console);
+  console.waitFor(Show::ENTER_WANTED);
+  int c = console.readChar();
   while (c != '\n' && c != END_OF_INPUT) {
-    c = readChar(console);
+    c = console.readChar();
   }
 }
 

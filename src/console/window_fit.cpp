@@ -98,18 +98,35 @@ void advanceRow(std::string_view text, int width, ScreenRow* row) {
   }
 }
 
-std::string fitToWindow(std::string_view text, int width, ScreenRow* row) {
-  std::string laidOut;
-  laidOut.reserve(text.size());
+namespace {
+
+// The window's rule over `text`, whose newlines at `softPoints` (ascending)
+// only keep a paragraph short: they stay soft in what is laid out, as do the
+// newlines the window itself puts in.
+WrappedText layOut(std::string_view text, const std::vector<std::size_t>& softPoints, int width,
+                   ScreenRow* row) {
+  WrappedText laidOut;
+  laidOut.text.reserve(text.size());
   const auto write = [&](std::string_view part) {
-    laidOut += part;
+    laidOut.text += part;
     advanceRow(part, width, row);
   };
-  const auto breakRow = [&] { write("\n"); };
+  const auto breakRow = [&] {
+    laidOut.wrapPoints.push_back(laidOut.text.size());
+    write("\n");
+  };
+  auto nextSoft = softPoints.begin();
   std::size_t at = 0;
   while (at < text.size()) {
     if (text[at] == '\n') {
-      write(text.substr(at, 1));
+      while (nextSoft != softPoints.end() && *nextSoft < at) {
+        ++nextSoft;
+      }
+      if (nextSoft != softPoints.end() && *nextSoft == at) {
+        breakRow();
+      } else {
+        write(text.substr(at, 1));
+      }
       ++at;
       continue;
     }
@@ -154,10 +171,16 @@ std::string fitToWindow(std::string_view text, int width, ScreenRow* row) {
   return laidOut;
 }
 
-std::string fitToWindow(const WrappedText& wrapped, int width, ScreenRow* row) {
+}  // namespace
+
+WrappedText fitToWindow(std::string_view text, int width, ScreenRow* row) {
+  return layOut(text, {}, width, row);
+}
+
+WrappedText fitToWindow(const WrappedText& wrapped, int width, ScreenRow* row) {
   const std::string_view text = wrapped.text;
   if (width <= 0 || wrapped.wrapPoints.empty()) {
-    return fitToWindow(text, width, row);
+    return layOut(text, wrapped.wrapPoints, width, row);
   }
   // The text with the rule's newlines of every paragraph that must flow
   // turned back into spaces, then laid out as one.
@@ -191,7 +214,14 @@ std::string fitToWindow(const WrappedText& wrapped, int width, ScreenRow* row) {
     start = {};  // the next paragraph starts a row of its own
     from = end + 1;
   }
-  return fitToWindow(flowing, width, row);
+  // The rule's newlines that stayed are still the rule's.
+  std::vector<std::size_t> kept;
+  for (const std::size_t point : wrapped.wrapPoints) {
+    if (flowing[point] == '\n') {
+      kept.push_back(point);
+    }
+  }
+  return layOut(flowing, kept, width, row);
 }
 
 }  // namespace tallowmere

@@ -30,6 +30,15 @@ struct ScreenRow {
   RowEnd end = RowEnd::EMPTY;
 };
 
+// A text with its soft newlines told apart from its own: a soft newline
+// (the wrap rule's, or the window's) only keeps a paragraph short or inside
+// the window, where the text's own end a passage or a line of a list.
+struct WrappedText {
+  std::string text;
+  // Where in `text` the soft newlines are, in ascending order.
+  std::vector<std::size_t> wrapPoints;
+};
+
 // Lays `text` out for a window `width` columns wide, starting at `row`, and
 // returns the bytes to write; `row` is moved on to where they leave the cursor.
 //
@@ -41,17 +50,9 @@ struct ScreenRow {
 // falls and left to the console. Blanks that would only spill onto the next
 // row before a newline, or at the end of the text, are left out. Everything
 // else is written as it is, so a text that fits, or a width of 0 (no limit),
-// comes out unchanged.
-std::string fitToWindow(std::string_view text, int width, ScreenRow* row);
-
-// A text as the game's wrap rule laid it out for a wide console: the newlines
-// the rule put in, told apart from the newlines that belong to the text
-// itself (the end of a passage, a line of a list).
-struct WrappedText {
-  std::string text;
-  // Where in `text` the rule put its newlines, in ascending order.
-  std::vector<std::size_t> wrapPoints;
-};
+// comes out unchanged. The newlines the window's rule put in are the soft
+// ones of the result: they only keep a line inside the window.
+WrappedText fitToWindow(std::string_view text, int width, ScreenRow* row);
 
 // Lays a wrapped text out as fitToWindow does, but a paragraph (the run
 // between two of the text's own newlines) that does not fit the window as it
@@ -59,8 +60,9 @@ struct WrappedText {
 // out as the spaces they replaced, and the window's rule alone breaks its
 // rows, so no row ends short of what it could hold. A paragraph whose every
 // line fits is laid out exactly as fitToWindow lays it out, and so is the
-// whole text when the width is 0.
-std::string fitToWindow(const WrappedText& text, int width, ScreenRow* row);
+// whole text when the width is 0. The result's soft newlines are the rule's
+// that stayed and the window's own.
+WrappedText fitToWindow(const WrappedText& text, int width, ScreenRow* row);
 
 // Moves `row` on over `text` written as it is, wrapped by the console alone
 // (such as the console's own echo of a line the player typed).

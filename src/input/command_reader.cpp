@@ -86,20 +86,20 @@ void answerUnknownVerb(Console& console, const char* first) {
   std::string answer = "Sorry, I've never ";
   answer += word;
   answer += word.back() == 'e' ? "d before\n" : "ed before\n";
-  writeText(console, answer);
+  console.write(answer);
 }
 
 void answerPoop(Game& game) {
   if (!game.pooped) {
-    writeText(game.console(), FIRST_POOP);
+    game.console().write(FIRST_POOP);
     game.pooped = true;
   } else {
-    writeText(game.console(), NO_MORE_POOP);
+    game.console().write(NO_MORE_POOP);
   }
 }
 
 void answerHelp(Game& game) {
-  writeText(game.console(), HELP_TEXT);
+  game.console().write(HELP_TEXT);
 }
 
 // One row of the classification table: a command whose first word is one of
@@ -179,12 +179,12 @@ bool isOneOf(std::string_view word, std::string_view words) {
 }
 
 std::optional<PromptLine> readPromptLine(Game& game) {
-  writeText(game.console(), ">");
+  game.console().waitFor(Show::LINE_WANTED, ">");
   PromptLine line{};
-  if (readLine(game.console(), line.data(), READ_LIMIT) == 0) {
+  if (game.console().readLine(line.data(), READ_LIMIT) == 0) {
     // The input is over: nothing more can be asked of the player.
-    writeText(game.console(), "\n");
-    quitGame(game.console());
+    game.console().write("\n");
+    game.console().quit();
     return std::nullopt;
   }
   return line;
@@ -209,7 +209,7 @@ Command readCommand(Game& game) {
   } else if (row.noun == NounFrom::REST && parts.rest != nullptr) {
     command.object = parts.rest;
   }
-  writeText(game.console(), "\n");
+  game.console().write("\n");
   return command;
 }
 

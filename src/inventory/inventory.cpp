@@ -32,7 +32,7 @@ void printInventory(Console& console, const Inventory& inventory) {
       listing += '\n';
     }
   }
-  writeText(console, listing);
+  console.write(listing);
 }
 
 }  // namespace tallowmere

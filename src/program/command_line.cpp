@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view HELP_OPTION = "--help";
 constexpr std::string_view VERSION_OPTION = "--version";
 constexpr std::string_view SPEED_OPTION = "--speed";
+constexpr std::string_view PLAIN_OPTION = "--plain";
+constexpr std::string_view TRANSCRIPT_OPTION = "--transcript";
+constexpr std::string_view NAMED_SPEEDS = " (the speeds are normal, fast and instant)";
 
 // The speeds by the names the player gives them.
 struct SpeedName {
@@ -31,14 +34,14 @@ constexpr SpeedName SPEED_NAMES[] = {
 
 constexpr std::string_view USAGE =
     "Usage: tallowmere [--help | --version]\n"
-    "       tallowmere [--speed normal|fast|instant]\n";
+    "       tallowmere [--speed normal|fast|instant] [--plain] [--transcript FILE]\n";
 
 constexpr std::string_view VERSION_TEXT = "tallowmere " TALLOWMERE_VERSION "\n";
 
 // The help, around what the front end adds to it.
 constexpr std::string_view HELP_START =
     "Usage: tallowmere [--help | --version]\n"
-    "       tallowmere [--speed normal|fast|instant]\n"
+    "       tallowmere [--speed normal|fast|instant] [--plain] [--transcript FILE]\n"
     "\n"
     "A short, dark text adventure for the terminal. A fish swims under the\n"
     "title: press a key and then Enter to begin. The story is typed out one\n"
@@ -58,20 +61,38 @@ constexpr std::string_view HELP_END =
     "             default), fast (four times as fast) or instant (each passage\n"
     "             whole at once); the waits for Enter and the story's pauses\n"
     "             stay as they are\n"
+    "  --plain    plain lines only, for a screen reader, a braille display or a\n"
+    "             log: no escape sequence at all (no screen of its own, colours,\n"
+    "             clears or cursor moves), the title drawn once and still, each\n"
+    "             passage whole unless --speed says otherwise, a clear shown as\n"
+    "             an empty line, and the terminal's own line input\n"
+    "  --transcript FILE, --transcript=FILE\n"
+    "             append a plain-text record of the game to FILE as it is\n"
+    "             played: the title once, every passage, each command after its\n"
+    "             prompt, an empty line for each clear\n"
     "Any other argument is ignored.\n";
 
 }  // namespace
 
 CommandLine readCommandLine(int argc, const char* const* argv) {
   CommandLine commandLine;
+  bool speedChosen = false;
   const auto chooseSpeed = [&](std::string_view name) {
     for (const SpeedName& known : SPEED_NAMES) {
       if (name == known.name) {
         commandLine.speed = known.speed;
+        speedChosen = true;
         return;
       }
     }
-    commandLine.mistake = "unknown speed \"" + std::string(name) + "\"";
+    commandLine.mistake = "unknown speed \"" + std::string(name) + "\"" + std::string(NAMED_SPEEDS);
+  };
+  const auto chooseTranscript = [&](std::string_view file) {
+    if (file.empty()) {
+      commandLine.mistake = "--transcript needs a file";
+    } else {
+      commandLine.transcript = file;
+    }
   };
   for (int i = 1; i < argc && argv[i] != nullptr && commandLine.mistake.empty(); ++i) {
     const std::string_view argument = argv[i];
@@ -83,11 +104,27 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
       if (i + 1 < argc && argv[i + 1] != nullptr) {
         chooseSpeed(argv[++i]);
       } else {
-        commandLine.mistake = "--speed needs a speed";
+        commandLine.mistake = "--speed needs a speed" + std::string(NAMED_SPEEDS);
       }
     } else if (argument.starts_with(SPEED_OPTION) && argument[SPEED_OPTION.size()] == '=') {
       chooseSpeed(argument.substr(SPEED_OPTION.size() + 1));
+    } else if (argument == PLAIN_OPTION) {
+      commandLine.plain = true;
+    } else if (argument == TRANSCRIPT_OPTION) {
+      if (i + 1 < argc && argv[i + 1] != nullptr) {
+        chooseTranscript(argv[++i]);
+      } else {
+        commandLine.mistake = "--transcript needs a file";
+      }
+    } else if (argument.starts_with(TRANSCRIPT_OPTION) &&
+               argument[TRANSCRIPT_OPTION.size()] == '=') {
+      chooseTranscript(argument.substr(TRANSCRIPT_OPTION.size() + 1));
     }
+  }
+  // Plain lines are for reading as they come: each passage whole, unless
+  // the player asked for a pace of their own.
+  if (commandLine.plain && !speedChosen) {
+    commandLine.speed = TextSpeed::INSTANT;
   }
   return commandLine;
 }
@@ -96,8 +133,7 @@ int answerCommandLine(const CommandLine& commandLine, const FrontEndHelp& help) 
   if (!commandLine.mistake.empty()) {
     // Said before anything else happens: the player's terminal and progress
     // are as they were, and a script hears of it by the status.
-    std::string complaint =
-        "tallowmere: " + commandLine.mistake + " (the speeds are normal, fast and instant)\n";
+    std::string complaint = "tallowmere: " + commandLine.mistake + "\n";
     complaint += USAGE;
     std::fwrite(complaint.data(), 1, complaint.size(), stderr);
     std::fflush(stderr);

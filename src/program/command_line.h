@@ -22,6 +22,10 @@ enum CommandLineRequest : int {
 struct CommandLine {
   CommandLineRequest request = REQUEST_PLAY;
   TextSpeed speed = TextSpeed::NORMAL;
+  // Plain lines only (--plain): no escape sequence, the title still.
+  bool plain = false;
+  // The file a transcript is appended to (--transcript); empty: none.
+  std::string transcript;
   // What was not understood, for the player: an unknown speed, or --speed
   // with none after it. Empty when everything was. A command line with a
   // mistake is never acted on, whatever else it asks for.
@@ -34,7 +38,8 @@ inline constexpr int PLAY_THE_GAME = -1;
 inline constexpr int MISUSED = 2;
 
 // `--speed normal|fast|instant` (also `--speed=VALUE`; the last one counts),
-// `--help` and `--version`.
+// `--plain`, `--transcript FILE` (also `--transcript=FILE`), `--help` and
+// `--version`. With --plain and no speed the speed is instant.
 CommandLine readCommandLine(int argc, const char* const* argv);
 
 // What a front end tells in the help of its own.

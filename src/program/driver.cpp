@@ -19,11 +19,11 @@ void playFrom(Game& game, int level) {
   if (level == FROM_THE_START) {
     introCutscene(game);
     saveLevel(game, INTRO_SEEN);
-    clearScreen(game.console());
+    game.console().clear();
   }
   if (level <= INTRO_SEEN) {
     runHouseLevel(game);
-    if (quittingGame(game.console())) {
+    if (game.console().quitting()) {
       return;
     }
     saveLevel(game, HOUSE_DONE);
@@ -31,14 +31,14 @@ void playFrom(Game& game, int level) {
   if (level <= HOUSE_DONE) {
     fallCutscene(game);
     runCarLevel(game);
-    if (quittingGame(game.console())) {
+    if (game.console().quitting()) {
       return;
     }
     saveLevel(game, CAR_DONE);
   }
   crashCutscene(game);
   runLakeLevel(game);
-  if (quittingGame(game.console())) {
+  if (game.console().quitting()) {
     return;
   }
   rollCredits(game);
@@ -67,13 +67,14 @@ void runLakeLevel(Game& game) {
 
 int runGame(GameSetup setup) {
   Game game(std::move(setup));
-  setConsoleColours(game.console());
+  game.console().setColours();
   showTitleScreen(game, game.setup.titleFish);
   const int level = loadLevel(game);
   // Any other number the player accepted ends the game right here.
-  if (!quittingGame(game.console()) && isCheckpoint(level)) {
+  if (!game.console().quitting() && isCheckpoint(level)) {
     playFrom(game, level);
   }
+  game.console().endGame();
   return 0;
 }
 

@@ -18,11 +18,12 @@ constexpr std::string_view RESUMED = "Loaded successfully";
 int askToResume(Console& console) {
   while (true) {
     printLine(console, RESUME_QUESTION);
-    const int answer = readChar(console);
+    console.waitFor(Show::LINE_WANTED);
+    const int answer = console.readChar();
     if (answer == END_OF_INPUT) {
       return 0;
     }
-    clearScreen(console);
+    console.clear();
     if (answer == 'Y' || answer == 'y' || answer == 'N' || answer == 'n') {
       return answer;
     }
@@ -38,7 +39,7 @@ int loadLevel(Game& game) {
   }
   const int answer = askToResume(game.console());
   if (answer == 0) {
-    quitGame(game.console());
+    game.console().quit();
     return 0;
   }
   if (answer == 'Y' || answer == 'y') {

@@ -117,7 +117,7 @@ constexpr std::array<Sight<Car>, 8> SIGHTS = {{
 // scene is over.
 bool park(Car& car, std::string_view noun) {
   if (isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
-    clearScreen(car.game.console());
+    car.game.console().clear();
     return true;
   }
   printLine(car.game.console(), REFUSAL);
@@ -245,7 +245,7 @@ void carScene(Game& game, Inventory& inventory) {
   bool parked = false;
   while (!parked) {
     const Command command = readCommand(game);
-    if (quittingGame(game.console())) {
+    if (game.console().quitting()) {
       return;
     }
     if (command.object) {

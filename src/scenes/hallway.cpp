@@ -79,7 +79,7 @@ RoomOutcome shootTile(House& house, std::string_view /*noun*/) {
 // The lamp lights the hallway: the level is over, and every room the player
 // walked through ends with it, silently.
 RoomOutcome lightLamp(House& house, std::string_view /*noun*/) {
-  clearScreen(house.game.console());
+  house.game.console().clear();
   return RoomOutcome::LEVEL_OVER;
 }
 

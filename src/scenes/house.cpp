@@ -23,7 +23,7 @@ void playHouse(Game& game, Room start, Inventory& inventory) {
     RoomOutcome outcome = RoomOutcome::STAY;
     while (outcome == RoomOutcome::STAY) {
       const Command command = readCommand(game);
-      if (quittingGame(game.console())) {
+      if (game.console().quitting()) {
         return;
       }
       if (command.object) {

@@ -20,19 +20,19 @@ constexpr int CARRY_PAUSE_MS = 100;
 
 void scroll(Console& console, int lines, int pauseMs) {
   for (int i = 0; i < lines; ++i) {
-    writeText(console, "\n");
-    sleepMs(console, pauseMs);
+    console.write("\n");
+    console.sleep(pauseMs);
   }
 }
 
 }  // namespace
 
 void rollCredits(Game& game) {
-  sleepMs(game.console(), SILENCE_MS);
+  game.console().sleep(SILENCE_MS);
   scroll(game.console(), LEAD_IN_LINES, LEAD_IN_PAUSE_MS);
-  writeText(game.console(), CREATED_BY);
+  game.console().write(CREATED_BY);
   scroll(game.console(), BETWEEN_LINES, CARRY_PAUSE_MS);
-  writeText(game.console(), THANKS);
+  game.console().write(THANKS);
   scroll(game.console(), AFTER_LINES, CARRY_PAUSE_MS);
 }
 

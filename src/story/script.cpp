@@ -19,17 +19,17 @@ void playScript(Game& game, std::span<const ScriptStep> script) {
         narrateAndWait(game.console(), step.text, step.delayMs);
         break;
       case Beat::CLEAR:
-        clearScreen(game.console());
+        game.console().clear();
         break;
       case Beat::PAUSE:
-        sleepMs(game.console(), step.delayMs);
+        game.console().sleep(step.delayMs);
         break;
       case Beat::EMPTY_LINE:
-        writeText(game.console(), "\n");
+        game.console().write("\n");
         break;
       case Beat::CALL:
         step.call(game);
-        if (quittingGame(game.console())) {
+        if (game.console().quitting()) {
           return;
         }
         break;

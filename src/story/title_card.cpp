@@ -17,9 +17,9 @@ constexpr int PART_PAUSE_MS = 1000;
 
 void showPart(Console& console, TitleCardFile& card, int lines) {
   for (int i = 0; i < lines; ++i) {
-    writeText(console, card.nextLine());
+    console.write(card.nextLine());
   }
-  sleepMs(console, PART_PAUSE_MS);
+  console.sleep(PART_PAUSE_MS);
 }
 
 }  // namespace

@@ -40,21 +40,24 @@ void drawTitleFrame(Game& game, int position) {
     frame += line;
   }
   frame += INSTRUCTIONS;
-  writeText(game.console(), frame);  // one write, so the frame never flickers half-drawn
+  game.console().showTitleFrame(frame);  // in one piece, so it never flickers half-drawn
 }
 
 void animateTitle(Game& game, TitleFish fish) {
-  if (fish == TitleFish::STILL) {
+  game.console().waitFor(Show::KEY_WANTED);
+  // Where nothing shown can be drawn over, a swimming fish would only pile
+  // frame upon frame: it stands still.
+  if (fish == TitleFish::STILL || game.console().features().linesOnly) {
     holdTitleStill(game);
     return;
   }
   // The key test comes once a sweep, never between frames: a key pressed
   // mid-sweep lets the sweep finish, and the wait for Enter is on a blank screen.
-  while (!keyPressed(game.console())) {
+  while (!game.console().keyPressed()) {
     for (const int position : SWEEP) {
       drawTitleFrame(game, position);
-      sleepMs(game.console(), FRAME_MS);
-      clearScreen(game.console());
+      game.console().sleep(FRAME_MS);
+      game.console().clear();
     }
   }
   flushLine(game.console());
@@ -64,23 +67,23 @@ void holdTitleStill(Game& game) {
   // The fish at the start of its sweep, drawn once, and the key test as
   // often as the swimming fish makes it, so a key is seen no later.
   bool drawn = false;
-  while (!keyPressed(game.console())) {
+  while (!game.console().keyPressed()) {
     if (!drawn) {
       drawTitleFrame(game, SWEEP.front());
       drawn = true;
     }
-    sleepMs(game.console(), SWEEP_MS);
+    game.console().sleep(SWEEP_MS);
   }
   // As with the swimming fish, the wait for Enter is on a blank screen.
   if (drawn) {
-    clearScreen(game.console());
+    game.console().clear();
   }
   flushLine(game.console());
 }
 
 void showTitleScreen(Game& game, TitleFish fish) {
   animateTitle(game, fish);
-  clearScreen(game.console());
+  game.console().clear();
 }
 
 }  // namespace tallowmere

@@ -56,9 +56,9 @@ TEST_P(ScreenWrites, AreTheOnesTheRulesAskFor) {
   EXPECT_EQ(screen.writes(), GetParam().writes);
 }
 
-constexpr ScreenFeatures EVERYTHING{true, true};
-constexpr ScreenFeatures NO_COLOURS{true, false};
-constexpr ScreenFeatures PLAIN_TEXT{false, false};
+constexpr ScreenFeatures EVERYTHING{Clears::SCREEN, true, false};
+constexpr ScreenFeatures NO_COLOURS{Clears::SCREEN, false, false};
+constexpr ScreenFeatures PLAIN_TEXT{Clears::NOT_SHOWN, false, false};
 
 INSTANTIATE_TEST_SUITE_P(Console, ScreenWrites,
                          ::testing::Values(
@@ -67,17 +67,17 @@ INSTANTIATE_TEST_SUITE_P(Console, ScreenWrites,
                                        EVERYTHING,
                                        "",
                                        [](Console& console) {
-                                         writeText(console, "one");
-                                         clearScreen(console);
-                                         writeText(console, "two");
+                                         console.write("one");
+                                         console.clear();
+                                         console.write("two");
                                        },
                                        {plain("one"), fresh(CLEAR, "two")}},
                              WriteCase{"AClearGoesOutWithTheFirstTypedCharacter",
                                        EVERYTHING,
                                        "",
                                        [](Console& console) {
-                                         clearScreen(console);
-                                         typeText(console, "ab", 40);
+                                         console.clear();
+                                         console.type("ab", 40);
                                        },
                                        {fresh(CLEAR, "a"), plain("b")}},
                              // The player sees the same screen at every moment the game waits, and
@@ -86,10 +86,10 @@ INSTANTIATE_TEST_SUITE_P(Console, ScreenWrites,
                                        EVERYTHING,
                                        "",
                                        [](Console& console) {
-                                         clearScreen(console);
-                                         clearScreen(console);
-                                         sleepMs(console, 0);
-                                         writeText(console, "x");
+                                         console.clear();
+                                         console.clear();
+                                         console.sleep(0);
+                                         console.write("x");
                                        },
                                        {fresh(CLEAR, ""), plain("x")}},
                              // A key test is not a wait: the title's next frame carries the clear.
@@ -97,17 +97,17 @@ INSTANTIATE_TEST_SUITE_P(Console, ScreenWrites,
                                        EVERYTHING,
                                        "",
                                        [](Console& console) {
-                                         clearScreen(console);
-                                         keyPressed(console);
-                                         writeText(console, "frame");
+                                         console.clear();
+                                         console.keyPressed();
+                                         console.write("frame");
                                        },
                                        {fresh(CLEAR, "frame")}},
                              WriteCase{"AClearGoesOutBeforeTheConsoleIsAskedForInput",
                                        EVERYTHING,
                                        "y\nn\n",
                                        [](Console& console) {
-                                         clearScreen(console);
-                                         readChar(console);
+                                         console.clear();
+                                         console.readChar();
                                        },
                                        {fresh(CLEAR, "")}},
                              // The rest of a line already read answers without waiting.
@@ -115,44 +115,44 @@ INSTANTIATE_TEST_SUITE_P(Console, ScreenWrites,
                                        EVERYTHING,
                                        "yn\n",
                                        [](Console& console) {
-                                         readChar(console);
-                                         clearScreen(console);
-                                         readChar(console);
-                                         writeText(console, "x");
+                                         console.readChar();
+                                         console.clear();
+                                         console.readChar();
+                                         console.write("x");
                                        },
                                        {fresh(CLEAR, "x")}},
                              WriteCase{"AClearStillHeldAtTheEndGoesOut",
                                        EVERYTHING,
                                        "",
-                                       [](Console& console) { clearScreen(console); },
+                                       [](Console& console) { console.clear(); },
                                        {fresh(CLEAR, "")}},
                              // The game's colours clear the window as they paint it.
                              WriteCase{"TheColoursTakeInAHeldClear",
                                        EVERYTHING,
                                        "",
                                        [](Console& console) {
-                                         clearScreen(console);
-                                         setConsoleColours(console);
-                                         writeText(console, "x");
+                                         console.clear();
+                                         console.setColours();
+                                         console.write("x");
                                        },
                                        {fresh(COLOURS, ""), plain("x")}},
                              WriteCase{"NoColoursWhereTheyAreNotWanted",
                                        NO_COLOURS,
                                        "",
                                        [](Console& console) {
-                                         setConsoleColours(console);
-                                         clearScreen(console);
-                                         writeText(console, "x");
+                                         console.setColours();
+                                         console.clear();
+                                         console.write("x");
                                        },
                                        {fresh(CLEAR, "x")}},
                              WriteCase{"OnlyTextWithoutEscapes",
                                        PLAIN_TEXT,
                                        "",
                                        [](Console& console) {
-                                         setConsoleColours(console);
-                                         writeText(console, "one");
-                                         clearScreen(console);
-                                         typeText(console, "two", 40);
+                                         console.setColours();
+                                         console.write("one");
+                                         console.clear();
+                                         console.type("two", 40);
                                        },
                                        {plain("one"), plain("t"), plain("w"), plain("o")}}),
                          [](const ::testing::TestParamInfo<WriteCase>& param) {
@@ -194,12 +194,12 @@ INSTANTIATE_TEST_SUITE_P(Passages, FirstPause,
                              PauseCase{"CatchUpWithinAPassage",
                                        "",
                                        [](Console& console, VirtualClock& clock) {
-                                         typeText(console, "a", 40);
+                                         console.type("a", 40);
                                          clock.passMs(5);
-                                         typeText(console, "b", 40);
+                                         console.type("b", 40);
                                          clock.passMs(50);
-                                         typeText(console, "c", 40);
-                                         typeText(console, "d", 40);
+                                         console.type("c", 40);
+                                         console.type("d", 40);
                                        },
                                        {40, 35, 40, 40}},
                              // Both commands came in the first read; the second is answered from
@@ -208,13 +208,13 @@ INSTANTIATE_TEST_SUITE_P(Passages, FirstPause,
                                        "go to hallway\nuse lamp\n",
                                        [](Console& console, VirtualClock& clock) {
                                          char line[32];
-                                         readLine(console, line, sizeof line);
-                                         typeText(console, "a", 40);
-                                         typeText(console, "b", 40);
-                                         readLine(console, line, sizeof line);
+                                         console.readLine(line, sizeof line);
+                                         console.type("a", 40);
+                                         console.type("b", 40);
+                                         console.readLine(line, sizeof line);
                                          clock.passMs(3);
-                                         typeText(console, "c", 40);
-                                         typeText(console, "d", 40);
+                                         console.type("c", 40);
+                                         console.type("d", 40);
                                        },
                                        {40, 40, 40, 40}},
                              PauseCase{"AnEnterTypedAhead",
@@ -232,20 +232,20 @@ INSTANTIATE_TEST_SUITE_P(Passages, FirstPause,
                              PauseCase{"ACheckpointAfterAClear",
                                        "",
                                        [](Console& console, VirtualClock& clock) {
-                                         typeText(console, "a", 40);
-                                         clearScreen(console);
+                                         console.type("a", 40);
+                                         console.clear();
                                          clock.passMs(4);
-                                         typeText(console, "b", 60);
-                                         typeText(console, "c", 60);
+                                         console.type("b", 60);
+                                         console.type("c", 60);
                                        },
                                        {40, 60, 60}},
                              PauseCase{"ALineWrittenAtOnce",
                                        "",
                                        [](Console& console, VirtualClock& clock) {
-                                         typeText(console, "a", 40);
+                                         console.type("a", 40);
                                          printLine(console, "You can't do that.");
                                          clock.passMs(2);
-                                         typeText(console, "b", 40);
+                                         console.type("b", 40);
                                        },
                                        {40, 40}},
                              PauseCase{"TwoNarrationsInARow",
@@ -268,9 +268,9 @@ TEST(Echo, OnlyAnEchoingScreenMovesTheCursorOn) {
     ScriptedConsole console("look\n");
     console.setScreenColumns(10);
     console.screen().setEchoes(echoes);
-    writeText(console, "> ");
+    console.write("> ");
     flushLine(console);
-    writeText(console, "aaaa bbbb");
+    console.write("aaaa bbbb");
     EXPECT_EQ(console.screen().writes().back().bytes, echoes ? "aaaa bbbb" : "aaaa\nbbbb")
         << (echoes ? "echoed" : "not echoed");
   }

@@ -57,7 +57,7 @@ TEST(EditedInput, ACommandBroughtBackAndMendedIsReadAsEdited) {
 TEST(EditedInput, KeysAfterAnEnterWaitUnseenForTheNextRead) {
   const Edited played = playKeys("a b\rc d\r", [](Console& console) {
     commands(console, 1);
-    writeText(console, "answer\n");
+    console.write("answer\n");
     commands(console, 1);
   });
   EXPECT_EQ(played.screen,
@@ -67,8 +67,8 @@ TEST(EditedInput, KeysAfterAnEnterWaitUnseenForTheNextRead) {
 
 TEST(EditedInput, TheTitlesKeyTestSeesAKeyTypedAheadAndLeavesIt) {
   const Edited played = playKeys("x\r", [](Console& console) {
-    EXPECT_TRUE(keyPressed(console));
-    EXPECT_TRUE(keyPressed(console));
+    EXPECT_TRUE(console.keyPressed());
+    EXPECT_TRUE(console.keyPressed());
     flushLine(console);
   });
   EXPECT_EQ(played.transcript, "{key? yes}{key? yes}{in:x\u21b5}\n");
@@ -78,7 +78,7 @@ TEST(EditedInput, TheTitlesKeyTestSeesAKeyTypedAheadAndLeavesIt) {
 TEST(EditedInput, ALineTypedDuringAPassageShowsAtItsWaitAndEndsIt) {
   const Edited played = playKeys("go\r", [](Console& console) {
     narrateAndWait(console, "Dad was back.", 40);
-    writeText(console, "next\n");
+    console.write("next\n");
   });
   EXPECT_EQ(played.screen, "Dad was back.go\nnext\n");
 }
@@ -87,8 +87,8 @@ TEST(EditedInput, ALineTypedDuringAPassageShowsAtItsWaitAndEndsIt) {
 // top left.
 TEST(EditedInput, TheEchoComesAfterAClearHeldBack) {
   const Edited played = playKeys("ab" + LEFT + "\r", [](Console& console) {
-    writeText(console, "Dad was back.");
-    clearScreen(console);
+    console.write("Dad was back.");
+    console.clear();
     flushLine(console);
   });
   EXPECT_EQ(played.screen, "Dad was back.\x1b[H\x1b[2Jab\x1b[D\x1b[C\n");

@@ -129,7 +129,7 @@ class TextSpeeds : public ::testing::TestWithParam<SpeedCase> {};
 // Two passages, a wait for Enter and a fixed pause, as a cutscene has them.
 void passagesWithAWaitAndAPause(Console& console) {
   narrateAndWait(console, "Dad was back", TYPING_DRAWN_OUT_MS);
-  sleepMs(console, 1500);
+  console.sleep(1500);
   narrate(console, "It was", TYPING_MS);
 }
 

@@ -35,7 +35,7 @@ class FitToWindow : public ::testing::TestWithParam<FitCase> {};
 TEST_P(FitToWindow, BreaksAtTheLastBlankThatFits) {
   const FitCase& c = GetParam();
   ScreenRow row = c.start;
-  EXPECT_EQ(fitToWindow(c.text, c.width, &row), c.laidOut);
+  EXPECT_EQ(fitToWindow(c.text, c.width, &row).text, c.laidOut);
   EXPECT_EQ(row.column, c.endColumn);
 }
 
@@ -107,7 +107,7 @@ class FlowingParagraphs : public ::testing::TestWithParam<FlowCase> {};
 TEST_P(FlowingParagraphs, FlowAnewOnlyWhereALineDoesNotFit) {
   const FlowCase& c = GetParam();
   ScreenRow row = c.start;
-  EXPECT_EQ(fitToWindow(withWrapPoints(c.marked), c.width, &row), c.laidOut);
+  EXPECT_EQ(fitToWindow(withWrapPoints(c.marked), c.width, &row).text, c.laidOut);
 }
 
 constexpr std::string_view DRESSER =
@@ -183,8 +183,8 @@ TEST(WindowOfThirtyColumns, KeepsWordsWholeAcrossEveryKindOfOutput) {
   Game game{console};
   readCommand(game);
   printWrapped(console, "The dresser is totally busted and none of its drawers open.");
-  clearScreen(console);
-  writeText(console, "Your Room, with the mattress in the corner\n");
+  console.clear();
+  console.write("Your Room, with the mattress in the corner\n");
   EXPECT_EQ(console.transcript(),
             "{40|The clock strikes three in the\nmorning.} {40|Dad was back.} "
             "{40|You\nhear him downstairs.}{in:\u21b5}\n"

@@ -84,24 +84,24 @@ TEST(CommandLineTest, OtherArgumentsStartTheGame) {
 struct Mistake {
   const char* name;
   std::vector<std::string> arguments;
-  std::string_view complaint;  // the first line on standard error
+  std::string complaint;  // the first line on standard error
 };
 
 void PrintTo(const Mistake& mistake, std::ostream* out) {
   *out << mistake.name;
 }
 
-// Every complaint ends by naming the speeds, and the usage follows it.
-constexpr std::string_view NAMED_SPEEDS = " (the speeds are normal, fast and instant)";
+// A complaint of a speed ends by naming the speeds; the usage follows every
+// complaint.
+const std::string NAMED_SPEEDS = " (the speeds are normal, fast and instant)";
 constexpr std::string_view USAGE =
     "Usage: tallowmere [--help | --version]\n"
-    "       tallowmere [--speed normal|fast|instant]\n";
+    "       tallowmere [--speed normal|fast|instant] [--plain] [--transcript FILE]\n";
 
 class MistakenCommandLineTest : public ::testing::TestWithParam<Mistake> {};
 
 TEST_P(MistakenCommandLineTest, IsToldBeforeAnythingElseHappens) {
-  const std::string message =
-      std::string(GetParam().complaint) + std::string(NAMED_SPEEDS) + "\n" + std::string(USAGE);
+  const std::string message = GetParam().complaint + "\n" + std::string(USAGE);
   std::vector<std::string> arguments{REAL_GAME};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
 
@@ -131,20 +131,30 @@ TEST_P(MistakenCommandLineTest, IsToldBeforeAnythingElseHappens) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, MistakenCommandLineTest,
     ::testing::Values(
-        Mistake{"unknownSpeed", {"--speed", "slow"}, "tallowmere: unknown speed \"slow\""},
+        Mistake{"unknownSpeed",
+                {"--speed", "slow"},
+                "tallowmere: unknown speed \"slow\"" + NAMED_SPEEDS},
         Mistake{"unknownSpeedAfterAnEqualsSign",
                 {"--speed=slow"},
-                "tallowmere: unknown speed \"slow\""},
-        Mistake{"speedsAreLowerCase", {"--speed=FAST"}, "tallowmere: unknown speed \"FAST\""},
-        Mistake{"emptySpeed", {"--speed="}, "tallowmere: unknown speed \"\""},
-        Mistake{"noSpeed", {"--speed"}, "tallowmere: --speed needs a speed"},
+                "tallowmere: unknown speed \"slow\"" + NAMED_SPEEDS},
+        Mistake{"speedsAreLowerCase",
+                {"--speed=FAST"},
+                "tallowmere: unknown speed \"FAST\"" + NAMED_SPEEDS},
+        Mistake{"emptySpeed", {"--speed="}, "tallowmere: unknown speed \"\"" + NAMED_SPEEDS},
+        Mistake{"noSpeed", {"--speed"}, "tallowmere: --speed needs a speed" + NAMED_SPEEDS},
         // The option's value is the next argument, whatever it looks like.
-        Mistake{"anOptionIsNoSpeed", {"--speed", "--help"}, "tallowmere: unknown speed \"--help\""},
+        Mistake{"anOptionIsNoSpeed",
+                {"--speed", "--help"},
+                "tallowmere: unknown speed \"--help\"" + NAMED_SPEEDS},
         // A command line with a mistake is not acted on at all.
-        Mistake{"beforeTheHelp", {"--speed=slow", "--help"}, "tallowmere: unknown speed \"slow\""},
+        Mistake{"beforeTheHelp",
+                {"--speed=slow", "--help"},
+                "tallowmere: unknown speed \"slow\"" + NAMED_SPEEDS},
         Mistake{"afterAGoodSpeed",
                 {"--speed=fast", "--speed", "slower"},
-                "tallowmere: unknown speed \"slower\""}),
+                "tallowmere: unknown speed \"slower\"" + NAMED_SPEEDS},
+        Mistake{"noTranscriptFile", {"--transcript"}, "tallowmere: --transcript needs a file"},
+        Mistake{"emptyTranscriptFile", {"--transcript="}, "tallowmere: --transcript needs a file"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Every speed starts the game, and changes nothing of what it writes.

@@ -2,8 +2,11 @@
 #include "support/scripted_console.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ostream>
+
+#include "console/terminal_screen.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -46,8 +49,75 @@ long VirtualClock::elapsedMs() const {
 ScriptedScreen::ScriptedScreen(std::string input, long keyArrivesAfterMs)
     : input_(std::move(input)), keyArrivesAfterMs_(keyArrivesAfterMs) {}
 
-void ScriptedScreen::write(std::string_view bytes, std::size_t freshScreenBytes) {
-  writes_.push_back({std::string(bytes), freshScreenBytes});
+void ScriptedScreen::show(std::span<const Shown> shown) {
+  std::vector<KeptShown>& kept = shown_.emplace_back();
+  for (const Shown& value : shown) {
+    kept.push_back({value.what, std::string(value.text)});
+  }
+}
+
+namespace {
+
+std::vector<Shown> viewOf(const std::vector<KeptShown>& kept) {
+  std::vector<Shown> shown;
+  for (const KeptShown& value : kept) {
+    shown.push_back({value.what, value.text});
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::vector<ScreenWrite> ScriptedScreen::writes() const {
+  std::vector<ScreenWrite> writes;
+  for (const std::vector<KeptShown>& kept : shown_) {
+    const std::vector<Shown> shown = viewOf(kept);
+    std::size_t freshScreenBytes = 0;
+    for (const Shown& value : shown) {
+      if (startsFreshScreen(value)) {
+        freshScreenBytes += terminalBytes(value).size();
+      }
+    }
+    std::string bytes = terminalBytes(shown);
+    if (!bytes.empty()) {
+      writes.push_back({std::move(bytes), freshScreenBytes});
+    }
+  }
+  return writes;
+}
+
+std::string ScriptedScreen::shown() const {
+  std::string text;
+  for (const std::vector<KeptShown>& kept : shown_) {
+    text += shownText(viewOf(kept));
+    text += '\n';
+  }
+  return text;
+}
+
+std::string shownText(std::span<const Shown> shown) {
+  static constexpr std::array<std::string_view, 14> NAMES = {
+      "text",         "typed",       "line end",  "soft line end", "clear",
+      "game colours", "title frame", "line echo", "passage end",   "key wanted",
+      "enter wanted", "line wanted", "entered",   "game over"};
+  std::string text;
+  for (const Shown& value : shown) {
+    if (!text.empty()) {
+      text += " + ";
+    }
+    text += NAMES.at(static_cast<std::size_t>(value.what));
+    if (!value.text.empty()) {
+      text += ':';
+      for (const char c : value.text) {
+        if (c == '\n') {
+          text += "\\n";
+        } else {
+          text += c;
+        }
+      }
+    }
+  }
+  return text;
 }
 
 std::size_t ScriptedScreen::readInput(char* buffer, std::size_t size) {

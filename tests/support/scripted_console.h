@@ -12,12 +12,13 @@
 //                 Enter (↵) is followed by a line break
 //   {eof}         a read found the input ended
 // Below the transcript the console's own rules run as on every front end, on
-// a scripted back end that keeps the bytes they sent and the pauses they
+// a scripted back end that keeps the values they showed and the pauses they
 // waited, for the tests of those rules.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,12 +26,20 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/shown.h"
 #include "game/game.h"
 #include "inventory/inventory.h"
 
 namespace tallowmere::testing {
 
-// One write that reached the scripted screen.
+// One value the scripted screen was shown, kept.
+struct KeptShown {
+  Show what;
+  std::string text;
+};
+
+// One write that a terminal would have made of what the scripted screen was
+// shown together.
 struct ScreenWrite {
   std::string bytes;
   // How many bytes at the front began a fresh screen.
@@ -38,6 +47,11 @@ struct ScreenWrite {
   bool operator==(const ScreenWrite&) const = default;
 };
 void PrintTo(const ScreenWrite& write, std::ostream* out);
+
+// Spells values out for a test's expectation: each value as its name in
+// lower case, its text (if any) after a colon with a newline as "\n"; the
+// values of a group separated by " + ".
+std::string shownText(std::span<const Shown> shown);
 
 // Moves on only by what it is asked to wait and by the time a test says
 // passes; records every pause it is asked for, in milliseconds.
@@ -64,7 +78,7 @@ class ScriptedScreen final : public ConsoleBackend {
   // needs input before then waits for it, moving the clock on.
   explicit ScriptedScreen(std::string input, long keyArrivesAfterMs = 0);
 
-  void write(std::string_view bytes, std::size_t freshScreenBytes) override;
+  void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override { return clock_; }
   std::size_t readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
@@ -93,7 +107,11 @@ class ScriptedScreen final : public ConsoleBackend {
     wholeInputPerRead_ = true;
   }
 
-  const std::vector<ScreenWrite>& writes() const { return writes_; }
+  // What a terminal would have written: the terminal's bytes of each group
+  // of values shown together, but those that make no byte.
+  std::vector<ScreenWrite> writes() const;
+  // The values shown, a group a line, as `shownText` spells them.
+  std::string shown() const;
   VirtualClock& virtualClock() { return clock_; }
   long elapsedMs() const { return clock_.elapsedMs(); }
   long reads() const { return reads_; }
@@ -105,10 +123,10 @@ class ScriptedScreen final : public ConsoleBackend {
   std::size_t inputPosition_ = 0;
   long keyArrivesAfterMs_;
   VirtualClock clock_;
-  std::vector<ScreenWrite> writes_;
+  std::vector<std::vector<KeptShown>> shown_;
   long reads_ = 0;
   int columns_ = 0;
-  ScreenFeatures features_{true, true};
+  ScreenFeatures features_{Clears::SCREEN, true, false};
   bool echoes_ = true;
   bool wholeInputPerRead_ = false;
   LineInput lineInput_ = LineInput::CONSOLE;

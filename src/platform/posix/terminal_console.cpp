@@ -14,8 +14,10 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "console/escapes.h"
+#include "console/terminal_screen.h"
 
 namespace tallowmere {
 namespace {
@@ -29,72 +31,84 @@ constexpr std::int64_t NANOS_PER_SECOND = 1'000'000'000;
 constexpr std::array<int, 10> HANDLED_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT, SIGTSTP};
 
-// A crash by a stack overflow leaves no stack to restore the terminal on:
-// the handlers run on this one, unless something else (a sanitizer) has
-// given the game one already.
-std::array<char, std::size_t{64} * 1024> signalStack{};
-bool ownSignalStack = false;
+// Everything a signal handler needs to put the terminal back, and to show the
+// game's screen again after Ctrl-Z, in the one record a handler can reach.
+// Each flag is set before the change it guards, so a signal in between still
+// finds it. One TerminalConsole at a time owns it.
+struct TerminalState {
+  bool owned = false;
+  int input = STDIN_FILENO;
+  int output = STDOUT_FILENO;
+  termios originalModes{};
+  volatile std::sig_atomic_t haveOriginalModes = 0;
+  volatile std::sig_atomic_t modesChanged = 0;
+  // The modes the game plays in when it edits the lines itself: each key is
+  // handed over as it is pressed, and nothing is echoed by the terminal.
+  termios gameModes{};
+  volatile std::sig_atomic_t editingLines = 0;
+  volatile std::sig_atomic_t coloursChanged = 0;
+  volatile std::sig_atomic_t onGameScreen = 0;
+  // Set when the shell continues a game that waited for the foreground.
+  volatile std::sig_atomic_t continued = 0;
+  std::array<struct sigaction, HANDLED_SIGNALS.size()> previousActions{};
+  std::array<bool, HANDLED_SIGNALS.size()> handlerInstalled{};
 
-// What the signal path needs to put the terminal back, and to show the
-// game's screen again after Ctrl-Z. Each flag is set before the change it
-// guards, so a signal in between still finds it.
-termios originalModes{};
-volatile std::sig_atomic_t haveOriginalModes = 0;
-volatile std::sig_atomic_t modesChanged = 0;
-// The modes the game plays in when it edits the lines itself: each key is
-// handed over as it is pressed, and nothing is echoed by the terminal.
-termios gameModes{};
-volatile std::sig_atomic_t editingLines = 0;
-volatile std::sig_atomic_t coloursChanged = 0;
-volatile std::sig_atomic_t onGameScreen = 0;
-int screenInput = STDIN_FILENO;
-int screenOutput = STDOUT_FILENO;
-std::array<struct sigaction, HANDLED_SIGNALS.size()> previousActions{};
-std::array<bool, HANDLED_SIGNALS.size()> handlerInstalled{};
+  // A crash by a stack overflow leaves no stack to restore the terminal on:
+  // the handlers run on this one, unless something else (a sanitizer) has
+  // given the game one already.
+  std::array<char, std::size_t{64} * 1024> signalStack{};
+  bool ownSignalStack = false;
 
-// What the game's screen shows: everything written since its last clear,
-// with the player's echoed lines, so that a game continued after Ctrl-Z can
-// draw it again.
-//
-// The stop handler runs on the game's own thread, in the middle of whatever
-// the game was doing, so it may neither allocate nor look at a std::string
-// the game could be changing at that instant. The record is therefore a
-// fixed array with a length, and the game changes it only with SIGTSTP
-// blocked, together with the write that puts the same bytes on the screen
-// (StopHeldBack below). A stop thus comes either before a write, with the
-// record and the screen both without it, or after, with both holding it:
-// the handler always finds a whole record that matches what the player saw,
-// and never draws a line twice or loses one. The price is that Ctrl-Z waits
-// for the write under way to finish, which is at once unless the terminal
-// holds the game's output (Ctrl-S), in which case it waits for Ctrl-Q.
-//
-// A window shows far less than this; past it, only the newest half is kept,
-// from the start of a line.
-std::array<char, std::size_t{32} * 1024> shownText{};
-volatile std::sig_atomic_t shownLength = 0;
+  // What the game's screen shows: everything written since its last clear,
+  // with the player's echoed lines, so that a game continued after Ctrl-Z
+  // can draw it again.
+  //
+  // The stop handler runs on the game's own thread, in the middle of
+  // whatever the game was doing, so it may neither allocate nor look at a
+  // std::string the game could be changing at that instant. The record is
+  // therefore a fixed array with a length, and the game changes it only with
+  // SIGTSTP blocked, together with the write that puts the same bytes on the
+  // screen (StopHeldBack below). A stop thus comes either before a write,
+  // with the record and the screen both without it, or after, with both
+  // holding it: the handler always finds a whole record that matches what
+  // the player saw, and never draws a line twice or loses one. The price is
+  // that Ctrl-Z waits for the write under way to finish, which is at once
+  // unless the terminal holds the game's output (Ctrl-S), in which case it
+  // waits for Ctrl-Q.
+  //
+  // A window shows far less than this; past it, only the newest half is
+  // kept, from the start of a line.
+  std::array<char, std::size_t{32} * 1024> shownText{};
+  volatile std::sig_atomic_t shownLength = 0;
+};
+
+// The one mutable global of the terminal: signal handlers reach it here.
+TerminalState terminal;
 
 void remember(std::string_view text) {
   if (text.empty()) {
     return;
   }
-  auto length = static_cast<std::size_t>(shownLength);
-  if (length + text.size() > shownText.size()) {
-    const std::size_t keep = shownText.size() / 2;
+  auto length = static_cast<std::size_t>(terminal.shownLength);
+  if (length + text.size() > terminal.shownText.size()) {
+    const std::size_t keep = terminal.shownText.size() / 2;
     if (text.size() >= keep) {
       text = text.substr(text.size() - keep);
       length = 0;
     } else {
       std::size_t from = length + text.size() - keep;
-      const void* lineEnd = std::memchr(shownText.data() + from, '\n', length - from);
+      const void* lineEnd = std::memchr(terminal.shownText.data() + from, '\n', length - from);
       if (lineEnd != nullptr) {
-        from = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - shownText.data()) + 1;
+        from = static_cast<std::size_t>(static_cast<const char*>(lineEnd) -
+                                        terminal.shownText.data()) +
+               1;
       }
-      std::memmove(shownText.data(), shownText.data() + from, length - from);
+      std::memmove(terminal.shownText.data(), terminal.shownText.data() + from, length - from);
       length -= from;
     }
   }
-  std::memcpy(shownText.data() + length, text.data(), text.size());
-  shownLength = static_cast<std::sig_atomic_t>(length + text.size());
+  std::memcpy(terminal.shownText.data() + length, text.data(), text.size());
+  terminal.shownLength = static_cast<std::sig_atomic_t>(length + text.size());
 }
 
 // Holds Ctrl-Z back for as long as it lives, when asked to.
@@ -177,34 +191,35 @@ void onEndingSignal(int signal) {
 // as its echo was written).
 void onStopSignal(int signal) {
   const int savedErrno = errno;
-  const bool coloured = coloursChanged != 0;
-  const bool ownScreen = onGameScreen != 0;
+  const bool coloured = terminal.coloursChanged != 0;
+  const bool ownScreen = terminal.onGameScreen != 0;
   restoreTerminal();
   raiseWithDefaultAction(signal);
   // Continued in the background (bg): the shell owns the terminal, so the
   // game stops again, as a background job that wants the terminal does,
   // before it would take the screen from the shell. Only once: a game left
   // without its shell is not stopped any more, and must not spin here.
-  const pid_t foreground = tcgetpgrp(screenOutput);
+  const pid_t foreground = tcgetpgrp(terminal.output);
   if (ownScreen && foreground >= 0 && foreground != getpgrp()) {
     raiseWithDefaultAction(SIGTTOU);
   }
   if (ownScreen) {
-    onGameScreen = 1;
-    writeAll(screenOutput, escapes::ENTER_GAME_SCREEN);
+    terminal.onGameScreen = 1;
+    writeAll(terminal.output, escapes::ENTER_GAME_SCREEN);
   }
-  if (editingLines != 0) {
-    modesChanged = 1;
-    tcsetattr(screenInput, TCSANOW, &gameModes);
+  if (terminal.editingLines != 0) {
+    terminal.modesChanged = 1;
+    tcsetattr(terminal.input, TCSANOW, &terminal.gameModes);
   }
   if (coloured) {
-    coloursChanged = 1;
-    writeAll(screenOutput, escapes::GAME_COLOURS);
+    terminal.coloursChanged = 1;
+    writeAll(terminal.output, escapes::GAME_COLOURS);
   } else if (ownScreen) {
-    writeAll(screenOutput, escapes::CLEAR_SCREEN);
+    writeAll(terminal.output, escapes::CLEAR_SCREEN);
   }
   if (ownScreen) {
-    writeAll(screenOutput, shownText.data(), static_cast<std::size_t>(shownLength));
+    writeAll(terminal.output, terminal.shownText.data(),
+             static_cast<std::size_t>(terminal.shownLength));
   }
   errno = savedErrno;
 }
@@ -213,9 +228,9 @@ void installSignalHandlers() {
   stack_t given{};
   if (sigaltstack(nullptr, &given) == 0 && (given.ss_flags & SS_DISABLE) != 0) {
     stack_t own{};
-    own.ss_sp = signalStack.data();
-    own.ss_size = signalStack.size();
-    ownSignalStack = sigaltstack(&own, nullptr) == 0;
+    own.ss_sp = terminal.signalStack.data();
+    own.ss_size = terminal.signalStack.size();
+    terminal.ownSignalStack = sigaltstack(&own, nullptr) == 0;
   }
   for (std::size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
     const int signal = HANDLED_SIGNALS[i];
@@ -232,23 +247,23 @@ void installSignalHandlers() {
     for (const int other : HANDLED_SIGNALS) {
       sigaddset(&action.sa_mask, other);
     }
-    sigaction(signal, &action, &previousActions[i]);
-    handlerInstalled[i] = true;
+    sigaction(signal, &action, &terminal.previousActions[i]);
+    terminal.handlerInstalled[i] = true;
   }
 }
 
 void removeSignalHandlers() {
   for (std::size_t i = 0; i < HANDLED_SIGNALS.size(); ++i) {
-    if (handlerInstalled[i]) {
-      sigaction(HANDLED_SIGNALS[i], &previousActions[i], nullptr);
-      handlerInstalled[i] = false;
+    if (terminal.handlerInstalled[i]) {
+      sigaction(HANDLED_SIGNALS[i], &terminal.previousActions[i], nullptr);
+      terminal.handlerInstalled[i] = false;
     }
   }
-  if (ownSignalStack) {
+  if (terminal.ownSignalStack) {
     stack_t off{};
     off.ss_flags = SS_DISABLE;
     sigaltstack(&off, nullptr);
-    ownSignalStack = false;
+    terminal.ownSignalStack = false;
   }
 }
 
@@ -260,11 +275,16 @@ class MonotonicClock final : public SteadyClock {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<std::int64_t>(t.tv_sec) * NANOS_PER_SECOND + t.tv_nsec;
   }
+  // A relative sleep for what is left, again until the deadline is reached:
+  // a wake-up that comes early (a signal) sleeps on, and one that comes late
+  // is made up by the next pause, which aims at its own deadline. (Sleeping
+  // until an absolute time on this clock is not offered everywhere.)
   void sleepUntilNs(std::int64_t deadlineNs) override {
-    timespec deadline{};
-    deadline.tv_sec = static_cast<time_t>(deadlineNs / NANOS_PER_SECOND);
-    deadline.tv_nsec = static_cast<long>(deadlineNs % NANOS_PER_SECOND);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    for (std::int64_t left = deadlineNs - nowNs(); left > 0; left = deadlineNs - nowNs()) {
+      timespec wait{};
+      wait.tv_sec = static_cast<time_t>(left / NANOS_PER_SECOND);
+      wait.tv_nsec = static_cast<long>(left % NANOS_PER_SECOND);
+      nanosleep(&wait, nullptr);
     }
   }
 };
@@ -274,100 +294,154 @@ SteadyClock& monotonicClock() {
   return clock;
 }
 
-bool isSet(const char* value) {
-  return value != nullptr && value[0] != '\0';
+void onContinued(int /*signal*/) {
+  terminal.continued = 1;
+}
+
+// Waits, stopped, until the game's process group has the terminal: a game
+// started in the background (with &) changes nothing on it, not even its
+// screen, until the shell brings it to the foreground (fg). A stop signal
+// to the group is what the shell itself expects of a background job that
+// wants its terminal. A group that no shell watches any more is not
+// stopped by it: the game then goes on as it always did.
+void waitForForeground(int fd) {
+  struct sigaction continued {};
+  continued.sa_handler = onContinued;
+  sigemptyset(&continued.sa_mask);
+  struct sigaction previous {};
+  sigaction(SIGCONT, &continued, &previous);
+  while (true) {
+    const pid_t foreground = tcgetpgrp(fd);
+    if (foreground < 0 || foreground == getpgrp()) {
+      break;
+    }
+    struct sigaction stop {};
+    sigaction(SIGTTOU, nullptr, &stop);
+    if (stop.sa_handler == SIG_IGN) {
+      break;  // told to go on in the background regardless
+    }
+    terminal.continued = 0;
+    kill(-getpgrp(), SIGTTOU);
+    if (terminal.continued == 0) {
+      break;
+    }
+  }
+  sigaction(SIGCONT, &previous, nullptr);
 }
 
 }  // namespace
-
-int screenFeatures(bool outputIsTerminal, const char* term, const char* noColor) {
-  if (!outputIsTerminal || !isSet(term) || std::strcmp(term, "dumb") == 0) {
-    return 0;
-  }
-  return isSet(noColor) ? SCREEN_ESCAPES : SCREEN_ESCAPES | SCREEN_COLOURS;
-}
 
 void restoreTerminal() {
   // Colours first, while still on the game's screen, then the shell's
   // screen; in one write, so nothing can come between the two.
   std::array<char, escapes::RESET_COLOURS.size() + escapes::LEAVE_GAME_SCREEN.size()> undo{};
   std::size_t size = 0;
-  if (coloursChanged != 0) {
-    coloursChanged = 0;
+  if (terminal.coloursChanged != 0) {
+    terminal.coloursChanged = 0;
     std::memcpy(undo.data(), escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
     size += escapes::RESET_COLOURS.size();
   }
-  if (onGameScreen != 0) {
-    onGameScreen = 0;
+  if (terminal.onGameScreen != 0) {
+    terminal.onGameScreen = 0;
     std::memcpy(undo.data() + size, escapes::LEAVE_GAME_SCREEN.data(),
                 escapes::LEAVE_GAME_SCREEN.size());
     size += escapes::LEAVE_GAME_SCREEN.size();
   }
-  writeAll(screenOutput, undo.data(), size);
-  if (modesChanged != 0 && haveOriginalModes != 0) {
-    tcsetattr(screenInput, TCSANOW, &originalModes);
-    modesChanged = 0;
+  writeAll(terminal.output, undo.data(), size);
+  if (terminal.modesChanged != 0 && terminal.haveOriginalModes != 0) {
+    tcsetattr(terminal.input, TCSANOW, &terminal.originalModes);
+    terminal.modesChanged = 0;
   }
 }
 
-TerminalConsole::TerminalConsole(Pacing pacing)
+TerminalConsole::TerminalConsole(Pacing pacing, bool plain)
     : clock_(pacing == Pacing::REAL_TIME ? &monotonicClock() : &instant_),
       input_(STDIN_FILENO),
       output_(STDOUT_FILENO),
       outputIsTerminal_(isatty(output_) != 0),
-      features_(screenFeatures(outputIsTerminal_, std::getenv("TERM"), std::getenv("NO_COLOR"))),
       inputIsTerminal_(isatty(input_) != 0) {
-  if (inputIsTerminal_) {
-    inputIsTerminal_ = tcgetattr(input_, &originalModes) == 0;
-    haveOriginalModes = inputIsTerminal_ ? 1 : 0;
+  if (terminal.owned) {
+    // Two owners of the one terminal would each put back what the other
+    // changed: a fault of the program, never of the player.
+    static constexpr std::string_view TWICE = "tallowmere: the terminal has an owner already\n";
+    writeAll(STDERR_FILENO, TWICE);
+    std::abort();
   }
-  screenInput = input_;
-  screenOutput = output_;
-  shownLength = 0;
+  terminal.owned = true;
+  const OutputKind output = terminalOutputKind(outputIsTerminal_, std::getenv("TERM"));
+  screen_ = decideTerminalScreen(output, std::getenv("NO_COLOR"), plain);
+  if (outputIsTerminal_) {
+    waitForForeground(output_);
+  } else if (inputIsTerminal_) {
+    waitForForeground(input_);
+  }
+  if (inputIsTerminal_) {
+    inputIsTerminal_ = tcgetattr(input_, &terminal.originalModes) == 0;
+    terminal.haveOriginalModes = inputIsTerminal_ ? 1 : 0;
+  }
+  terminal.input = input_;
+  terminal.output = output_;
+  terminal.shownLength = 0;
   static const bool registered = std::atexit(restoreTerminal) == 0;
   static_cast<void>(registered);
   installSignalHandlers();
-  if ((features_ & SCREEN_ESCAPES) != 0) {
-    onGameScreen = 1;
+  if (screen_.ownScreen) {
+    terminal.onGameScreen = 1;
     writeAll(output_, escapes::ENTER_GAME_SCREEN);
   }
   // The game edits the lines itself where it can move the cursor on the
   // screen the keys are typed on. Ctrl-C and Ctrl-Z stay the terminal's;
   // Enter still arrives as a newline. A terminal that could not be set
   // keeps its line mode.
-  if (inputIsTerminal_ && (features_ & SCREEN_ESCAPES) != 0) {
-    gameModes = originalModes;
-    gameModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    gameModes.c_cc[VMIN] = 1;
-    gameModes.c_cc[VTIME] = 0;
-    modesChanged = 1;
-    editingLines = tcsetattr(input_, TCSANOW, &gameModes) == 0 ? 1 : 0;
+  if (inputIsTerminal_ && screen_.editsLines) {
+    terminal.gameModes = terminal.originalModes;
+    terminal.gameModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    terminal.gameModes.c_cc[VMIN] = 1;
+    terminal.gameModes.c_cc[VTIME] = 0;
+    terminal.modesChanged = 1;
+    terminal.editingLines = tcsetattr(input_, TCSANOW, &terminal.gameModes) == 0 ? 1 : 0;
   } else {
-    editingLines = 0;
+    terminal.editingLines = 0;
   }
 }
 
 TerminalConsole::~TerminalConsole() {
   restoreTerminal();
   removeSignalHandlers();
+  terminal.owned = false;
 }
 
 ScreenFeatures TerminalConsole::features() {
-  return {(features_ & SCREEN_ESCAPES) != 0, (features_ & SCREEN_COLOURS) != 0};
+  return screen_.features;
 }
 
-void TerminalConsole::write(std::string_view bytes, std::size_t freshScreenBytes) {
-  // The colours are put back on the way out once the game has set them.
-  if (bytes.substr(0, freshScreenBytes) == escapes::GAME_COLOURS) {
-    coloursChanged = 1;
+void TerminalConsole::show(std::span<const Shown> shown) {
+  // The bytes, and where in them the last fresh screen begins: what the
+  // screen shows from there is what Ctrl-Z's return draws again.
+  std::string bytes;
+  std::size_t freshFrom = 0;
+  bool fresh = false;
+  for (const Shown& value : shown) {
+    bytes += terminalBytes(value);
+    if (startsFreshScreen(value)) {
+      fresh = true;
+      freshFrom = bytes.size();
+    }
+    // The colours are put back on the way out once the game has set them.
+    if (value.what == Show::GAME_COLOURS) {
+      terminal.coloursChanged = 1;
+    }
   }
-  const bool recording = onGameScreen != 0;
+  if (bytes.empty()) {
+    return;
+  }
+  const bool recording = terminal.onGameScreen != 0;
   const StopHeldBack held(recording);
   if (recording) {
-    if (freshScreenBytes > 0) {
-      shownLength = 0;
+    if (fresh) {
+      terminal.shownLength = 0;
     }
-    remember(bytes.substr(freshScreenBytes));
+    remember(std::string_view(bytes).substr(freshFrom));
   }
   writeAll(output_, bytes);
 }
@@ -382,11 +456,12 @@ int TerminalConsole::screenColumns() {
 }
 
 bool TerminalConsole::echoesInput() {
-  return inputIsTerminal_ && editingLines == 0 && (originalModes.c_lflag & ECHO) != 0;
+  return inputIsTerminal_ && terminal.editingLines == 0 &&
+         (terminal.originalModes.c_lflag & ECHO) != 0;
 }
 
 LineInput TerminalConsole::lineInput() {
-  return editingLines != 0 ? LineInput::EDITED : LineInput::CONSOLE;
+  return terminal.editingLines != 0 ? LineInput::EDITED : LineInput::CONSOLE;
 }
 
 std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
@@ -396,8 +471,8 @@ std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
       // The terminal has shown the line as it was typed: it is part of the
       // screen to draw again after Ctrl-Z. (A stop in the instant between
       // the read and this leaves only the player's own line out.)
-      const StopHeldBack held(onGameScreen != 0);
-      if (onGameScreen != 0) {
+      const StopHeldBack held(terminal.onGameScreen != 0);
+      if (terminal.onGameScreen != 0) {
         remember(std::string_view(buffer, static_cast<std::size_t>(got)));
       }
     }
@@ -418,22 +493,22 @@ std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
 
 bool TerminalConsole::keyWaiting() {
   pollfd ready{input_, POLLIN, 0};
-  if (!inputIsTerminal_ || editingLines != 0) {
+  if (!inputIsTerminal_ || terminal.editingLines != 0) {
     // A pipe or a file: waiting bytes, or the end of input, count as a key;
     // so does every key on a terminal that hands them over as pressed.
     return ::poll(&ready, 1, 0) > 0;
   }
   // In line mode a key counts only once Enter is pressed, so the test
   // switches line mode off for just as long as it takes to look.
-  termios single = originalModes;
+  termios single = terminal.originalModes;
   single.c_lflag &= ~static_cast<tcflag_t>(ICANON);
   single.c_cc[VMIN] = 1;
   single.c_cc[VTIME] = 0;
-  modesChanged = 1;
+  terminal.modesChanged = 1;
   tcsetattr(input_, TCSANOW, &single);
   const bool pressed = ::poll(&ready, 1, 0) > 0;
-  tcsetattr(input_, TCSANOW, &originalModes);
-  modesChanged = 0;
+  tcsetattr(input_, TCSANOW, &terminal.originalModes);
+  terminal.modesChanged = 0;
   return pressed;
 }
 

@@ -3,20 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/pause_deadlines.h"
+#include "console/terminal_screen.h"
 
 namespace tallowmere {
-
-// What the game may send to its output, as flags.
-enum ScreenFeature : int {
-  // Escape sequences at all: the game's own screen and its clears.
-  SCREEN_ESCAPES = 1,
-  // The game's colours.
-  SCREEN_COLOURS = 2,
-};
 
 // What --help says of the game on a terminal: how it is left, and what of
 // the environment it reads.
@@ -30,12 +24,6 @@ inline constexpr std::string_view TERMINAL_HELP =
     "  NO_COLOR   when set and not empty, the game uses no colours\n"
     "  TERM       when unset, empty or \"dumb\", the game sends no escape sequence\n"
     "\n";
-
-// Output that is not a terminal, or a terminal that calls itself dumb (or
-// does not say what it is, as an editor's shell buffer), gets plain text
-// only; NO_COLOR, when set and not empty, keeps the colours off a terminal
-// that could show them.
-int screenFeatures(bool outputIsTerminal, const char* term, const char* noColor);
 
 // Owns the terminal's state for as long as the game runs. On a terminal the
 // game plays on a screen of its own (the alternate screen), so the shell's
@@ -54,12 +42,16 @@ class TerminalConsole final : public ConsoleBackend {
  public:
   // The game's console: standard input and output, and the system's clock
   // (or, for the builds without pauses, a clock that never waits).
-  explicit TerminalConsole(Pacing pacing = Pacing::REAL_TIME);
+  // `plain`: plain lines only, for a screen reader, a braille display or a
+  // log (see decideTerminalScreen). A game started in the background waits
+  // here, stopped, until it is in the foreground, before it touches the
+  // terminal at all.
+  explicit TerminalConsole(Pacing pacing = Pacing::REAL_TIME, bool plain = false);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  void write(std::string_view bytes, std::size_t freshScreenBytes) override;
+  void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override { return *clock_; }
   std::size_t readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
@@ -74,8 +66,8 @@ class TerminalConsole final : public ConsoleBackend {
   int input_;
   int output_;
   bool outputIsTerminal_;
-  int features_;
   bool inputIsTerminal_;
+  TerminalScreen screen_;
 };
 
 // Puts the terminal back as it was found. Safe to call any number of times,

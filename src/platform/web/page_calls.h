@@ -2,7 +2,7 @@
 // beside the console: the page's notices and the player's wishes for the title.
 #pragma once
 
-#include "story/story.h"
+#include "game/game.h"
 
 namespace tallowmere {
 

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "console/terminal_screen.h"
 
 namespace tallowmere {
 namespace {
@@ -103,11 +106,15 @@ SteadyClock& WebConsole::clock() {
   return pacing_ == Pacing::REAL_TIME ? pageClock() : instant_;
 }
 
-void WebConsole::write(std::string_view bytes, std::size_t /*freshScreenBytes*/) {
-  show(bytes);
+void WebConsole::show(std::span<const Shown> shown) {
+  // The widget understands a terminal's bytes.
+  const std::string bytes = terminalBytes(shown);
+  if (!bytes.empty()) {
+    put(bytes);
+  }
 }
 
-void WebConsole::show(std::string_view bytes) {
+void WebConsole::put(std::string_view bytes) {
   instant_.wrote(bytes.size());
   showOnWidget(bytes.data(), bytes.size());
 }

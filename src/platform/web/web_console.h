@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,7 @@ class WebConsole final : public ConsoleBackend {
  public:
   explicit WebConsole(Pacing pacing = Pacing::REAL_TIME);
 
-  void write(std::string_view bytes, std::size_t freshScreenBytes) override;
+  void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override;
   std::size_t readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
@@ -51,11 +52,11 @@ class WebConsole final : public ConsoleBackend {
   // The game's line editor edits the lines; the game ends when the story
   // does, so no key ends the page's input.
   LineInput lineInput() override { return LineInput::EDITED_WITHOUT_END; }
-  ScreenFeatures features() override { return {true, true}; }
+  ScreenFeatures features() override { return {Clears::SCREEN, true, false}; }
 
  private:
   // Puts bytes on the widget.
-  void show(std::string_view bytes);
+  void put(std::string_view bytes);
 
   Pacing pacing_;
   InstantPageClock instant_;

@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "game/game.h"
@@ -13,32 +14,40 @@
 #include "platform/windows/windows_console.h"
 #include "program/command_line.h"
 #include "program/driver.h"
+#include "program/start.h"
 
 namespace tallowmere {
 namespace {
 
-// Answers the command line as answerCommandLine does, with the help's part
+// Starts the program as startProgram does, with the help's part
 // on the console, and with standard output and standard error in binary
 // first, so that every line of an answer ends in "\n" alone, as everything the
 // game writes does.
-int answerCommandLineOnWindows(const CommandLine& commandLine) {
+Start startProgramOnWindows(const CommandLine& commandLine) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  return answerCommandLine(commandLine, {TITLE_CARD_HELP, CONSOLE_HELP});
+  return startProgram(commandLine, {TITLE_CARD_HELP, CONSOLE_HELP});
 }
 
 }  // namespace
 
 int playOnWindowsConsole(int argc, char** argv, Pacing pacing) {
-  // The command line is answered, or found wrong, before the console is
-  // touched.
+  // The command line is answered, or found wrong, and the transcript's file
+  // opened, before the console is touched.
   const CommandLine commandLine = readCommandLine(argc, argv);
-  if (const int status = answerCommandLineOnWindows(commandLine); status != PLAY_THE_GAME) {
-    return status;
+  const Start start = startProgramOnWindows(commandLine);
+  if (start.status != PLAY_THE_GAME) {
+    return start.status;
   }
-  WindowsConsole screen(pacing);
+  std::optional<Transcript> transcript = startTranscript(start.transcriptFile);
+  WindowsConsole screen(
+      pacing, commandLine.plain ? ConsoleEscapes::NEVER : ConsoleEscapes::WHERE_UNDERSTOOD,
+      commandLine.plain);
   Console console(screen);
   console.setTextSpeed(commandLine.speed);
+  if (transcript) {
+    console.keepTranscript(*transcript);
+  }
   GameSetup setup(console);
   setup.cardFolders = titleCardFolders(programFolder());
   return runGame(std::move(setup));

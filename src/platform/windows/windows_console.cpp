@@ -17,6 +17,7 @@
 #include <string>
 
 #include "console/escapes.h"
+#include "console/terminal_screen.h"
 
 namespace tallowmere {
 namespace {
@@ -52,8 +53,6 @@ struct FoundConsole {
   bool outputIsConsole = false;
   // The console takes the game's escape sequences as they are.
   bool escapes = false;
-  // The player has not asked for text without colours (NO_COLOR).
-  bool colours = true;
   DWORD inputMode = 0;
   DWORD outputMode = 0;
   WORD attributes = 0;
@@ -168,10 +167,6 @@ BOOL WINAPI onControlEvent(DWORD /*event*/) {
   return FALSE;
 }
 
-bool isSet(const char* value) {
-  return value != nullptr && value[0] != '\0';
-}
-
 }  // namespace
 
 WindowsClock::WindowsClock(Pacing pacing) {
@@ -234,7 +229,7 @@ void restoreConsole() {
   restoreUnlocked();
 }
 
-WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes)
+WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes, bool plain)
     : realClock_(pacing),
       clock_(pacing == Pacing::REAL_TIME ? static_cast<SteadyClock*>(&realClock_) : &instant_) {
   found.input = GetStdHandle(STD_INPUT_HANDLE);
@@ -243,6 +238,8 @@ WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes)
   // not (the C library's _isatty says yes to the null device).
   found.inputIsConsole = GetConsoleMode(found.input, &found.inputMode) != 0;
   found.outputIsConsole = GetConsoleMode(found.output, &found.outputMode) != 0;
+  screen_ = decideTerminalScreen(found.outputIsConsole ? OutputKind::SCREEN : OutputKind::STREAM,
+                                 std::getenv("NO_COLOR"), plain);
 
   static const bool registered = std::atexit(restoreAtExit) == 0;
   static_cast<void>(registered);
@@ -257,10 +254,9 @@ WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes)
     codePageChanged = true;
     SetConsoleOutputCP(UTF8_CODE_PAGE);
     modesChanged = true;
-    found.escapes = escapes == ConsoleEscapes::WHERE_UNDERSTOOD &&
+    found.escapes = screen_.ownScreen && escapes == ConsoleEscapes::WHERE_UNDERSTOOD &&
                     SetConsoleMode(found.output, found.outputMode | ENABLE_PROCESSED_OUTPUT |
                                                      ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-    found.colours = !isSet(std::getenv("NO_COLOR"));
     if (found.escapes) {
       // The game's own screen, as on a terminal: the shell's window and its
       // scrollback come back as they were when the game ends.
@@ -285,29 +281,32 @@ WindowsConsole::~WindowsConsole() {
 ScreenFeatures WindowsConsole::features() {
   // A console clears and colours by the console API where it takes no
   // escape sequences: either way it can show both.
-  return {found.outputIsConsole, found.outputIsConsole && found.colours};
+  return screen_.features;
 }
 
-void WindowsConsole::write(std::string_view bytes, std::size_t freshScreenBytes) {
-  const std::string_view freshScreen = bytes.substr(0, freshScreenBytes);
+void WindowsConsole::show(std::span<const Shown> shown) {
   const std::lock_guard<std::mutex> lock(outputLock);
-  if (freshScreen == escapes::GAME_COLOURS) {
-    coloursChanged = true;
-  }
-  if (freshScreen.empty() || found.escapes) {
+  std::string bytes;
+  for (const Shown& value : shown) {
+    if (value.what == Show::GAME_COLOURS) {
+      coloursChanged = true;
+    }
+    if (found.escapes || !startsFreshScreen(value)) {
+      bytes += terminalBytes(value);
+      continue;
+    }
+    // A console without escape sequences is given the same change through
+    // its own API, after what came before it. The game's colours repaint
+    // every cell, as the COLOR command does.
     writeAll(found.output, bytes.data(), bytes.size());
-    return;
+    bytes.clear();
+    if (value.what == Show::GAME_COLOURS) {
+      paintByConsoleApi(GAME_ATTRIBUTES);
+    } else {
+      clearByConsoleApi();
+    }
   }
-  // A console without escape sequences is given the same change through
-  // its own API. The game's colours repaint every cell, as the COLOR
-  // command does.
-  if (freshScreen == escapes::GAME_COLOURS) {
-    paintByConsoleApi(GAME_ATTRIBUTES);
-  } else {
-    clearByConsoleApi();
-  }
-  const std::string_view text = bytes.substr(freshScreenBytes);
-  writeAll(found.output, text.data(), text.size());
+  writeAll(found.output, bytes.data(), bytes.size());
 }
 
 int WindowsConsole::screenColumns() {

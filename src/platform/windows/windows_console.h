@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/pause_deadlines.h"
+#include "console/terminal_screen.h"
 
 namespace tallowmere {
 
@@ -55,13 +57,16 @@ enum class ConsoleEscapes { WHERE_UNDERSTOOD, NEVER };
 // game as usual, with the usual status).
 class WindowsConsole final : public ConsoleBackend {
  public:
+  // `plain`: plain lines only, for a screen reader or a log (see
+  // decideTerminalScreen).
   explicit WindowsConsole(Pacing pacing = Pacing::REAL_TIME,
-                          ConsoleEscapes escapes = ConsoleEscapes::WHERE_UNDERSTOOD);
+                          ConsoleEscapes escapes = ConsoleEscapes::WHERE_UNDERSTOOD,
+                          bool plain = false);
   ~WindowsConsole() override;
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-  void write(std::string_view bytes, std::size_t freshScreenBytes) override;
+  void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override { return *clock_; }
   std::size_t readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
@@ -75,6 +80,7 @@ class WindowsConsole final : public ConsoleBackend {
   WindowsClock realClock_;
   InstantClock instant_;
   SteadyClock* clock_;
+  TerminalScreen screen_;
 };
 
 // Puts the console back as it was found. Safe to call any number of times,

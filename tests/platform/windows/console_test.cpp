@@ -128,11 +128,11 @@ TEST_F(RealConsole, WithoutEscapesTheConsoleApiPaintsClearsAndPutsBack) {
   {
     WindowsConsole screen(Pacing::INSTANT, ConsoleEscapes::NEVER);
     Console console(screen);
-    setConsoleColours(console);
+    console.setColours();
     EXPECT_EQ(cellsNotIn(GAME_ATTRIBUTES), 0U);
-    writeText(console, "The clock strikes three.\n");
-    clearScreen(console);
-    writeText(console, "x");
+    console.write("The clock strikes three.\n");
+    console.clear();
+    console.write("x");
     const std::string shown = characters();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0], 'x');
@@ -154,16 +154,16 @@ TEST_F(RealConsole, WithoutEscapesTheConsoleApiPaintsClearsAndPutsBack) {
 TEST_F(RealConsole, TheKeyTestLeavesTheKeyForTheLineInput) {
   WindowsConsole screen(Pacing::INSTANT);
   Console console(screen);
-  EXPECT_FALSE(keyPressed(console));
+  EXPECT_FALSE(console.keyPressed());
   typeKeys("l");
-  EXPECT_TRUE(keyPressed(console));
-  EXPECT_TRUE(keyPressed(console)) << "the key test took the key away";
+  EXPECT_TRUE(console.keyPressed());
+  EXPECT_TRUE(console.keyPressed()) << "the key test took the key away";
   typeKeys("ook at dresser\r");
   char line[64] = {};
-  ASSERT_EQ(readLine(console, line, sizeof line), 16U);
+  ASSERT_EQ(console.readLine(line, sizeof line), 16U);
   EXPECT_STREQ(line, "look at dresser\n");
   typeKeys("\x1a\r");
-  EXPECT_EQ(readChar(console), END_OF_INPUT);
+  EXPECT_EQ(console.readChar(), END_OF_INPUT);
 }
 
 // The window's width, for breaking lines at its edge.

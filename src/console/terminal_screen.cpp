@@ -1,0 +1,73 @@
+// A terminal's bytes for the game's values, and what an output may be sent.
+#include "console/terminal_screen.h"
+
+#include <cstring>
+
+#include "console/escapes.h"
+
+namespace tallowmere {
+
+std::string_view terminalBytes(const Shown& shown) {
+  switch (shown.what) {
+    case Show::TEXT:
+    case Show::TYPED:
+    case Show::TITLE_FRAME:
+    case Show::LINE_ECHO:
+    case Show::LINE_WANTED:
+      return shown.text;
+    case Show::LINE_END:
+    case Show::SOFT_LINE_END:
+      return "\n";
+    case Show::CLEAR:
+      return escapes::CLEAR_SCREEN;
+    case Show::GAME_COLOURS:
+      return escapes::GAME_COLOURS;
+    case Show::PASSAGE_END:
+    case Show::KEY_WANTED:
+    case Show::ENTER_WANTED:
+    case Show::ENTERED:
+    case Show::GAME_OVER:
+      break;
+  }
+  return {};
+}
+
+std::string terminalBytes(std::span<const Shown> shown) {
+  std::string bytes;
+  for (const Shown& value : shown) {
+    bytes += terminalBytes(value);
+  }
+  return bytes;
+}
+
+bool startsFreshScreen(const Shown& shown) {
+  return shown.what == Show::CLEAR || shown.what == Show::GAME_COLOURS;
+}
+
+OutputKind terminalOutputKind(bool outputIsTerminal, const char* term) {
+  if (!outputIsTerminal) {
+    return OutputKind::STREAM;
+  }
+  return isSet(term) && std::strcmp(term, "dumb") != 0 ? OutputKind::SCREEN : OutputKind::LINES;
+}
+
+bool isSet(const char* value) {
+  return value != nullptr && value[0] != '\0';
+}
+
+TerminalScreen decideTerminalScreen(OutputKind output, const char* noColor, bool plain) {
+  if (plain) {
+    return {false, false, {Clears::EMPTY_LINE, false, true}};
+  }
+  switch (output) {
+    case OutputKind::STREAM:
+      return {false, false, {Clears::NOT_SHOWN, false, false}};
+    case OutputKind::LINES:
+      return {false, false, {Clears::NOT_SHOWN, false, true}};
+    case OutputKind::SCREEN:
+      break;
+  }
+  return {true, true, {Clears::SCREEN, !isSet(noColor), false}};
+}
+
+}  // namespace tallowmere

@@ -1,0 +1,63 @@
+// A terminal's side of the game's values, once for every front end whose
+// console is a terminal: the bytes each value is sent as, and what the game
+// may send to a given output at all.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/shown.h"
+
+namespace tallowmere {
+
+// The bytes a terminal is sent for `shown`: text as it is, a newline for
+// either line end, a prompt, and the sequences of escapes.h for a clear and
+// the game's colours. What a terminal does not show (the waits, the end of a
+// passage, the player's input, which the terminal showed as it was typed)
+// is sent as nothing.
+std::string_view terminalBytes(const Shown& shown);
+
+// The bytes of values shown together, for one write.
+std::string terminalBytes(std::span<const Shown> shown);
+
+// Whether `shown` leaves a fresh screen behind: what the screen showed
+// before it is gone.
+bool startsFreshScreen(const Shown& shown);
+
+// What a program's output is.
+enum class OutputKind {
+  // A pipe or a file: it gets the game's bytes as written, and no escape.
+  STREAM,
+  // A terminal that cannot be sent escapes: it calls itself dumb, or does
+  // not say what it is (an editor's shell buffer). A person reads it line by
+  // line as it comes.
+  LINES,
+  // A terminal (or a console) that clears and colours.
+  SCREEN,
+};
+
+// A POSIX output: a terminal is dumb when TERM is unset, empty or "dumb".
+OutputKind terminalOutputKind(bool outputIsTerminal, const char* term);
+
+// Whether an environment variable holds something: NO_COLOR counts only then.
+bool isSet(const char* value);
+
+// How the game plays on a terminal's screen.
+struct TerminalScreen {
+  // The game plays on a screen of its own (the alternate screen), left on
+  // the way out so the shell's comes back as it was.
+  bool ownScreen = false;
+  // The game edits the lines itself, where the keyboard is a terminal's.
+  bool editsLines = false;
+  ScreenFeatures features;
+};
+
+// The one place the colour and screen policy is decided. `noColor` is the
+// value of NO_COLOR; `plain` is the player's wish for plain lines only (a
+// screen reader, a braille display, a log): no escape at all, a clear shown
+// as an empty line, the title still, the terminal's own line input.
+TerminalScreen decideTerminalScreen(OutputKind output, const char* noColor, bool plain);
+
+}  // namespace tallowmere

@@ -1,0 +1,41 @@
+// The command line answered and the transcript opened, before the console.
+#include "program/start.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace tallowmere {
+
+Start startProgram(const CommandLine& commandLine, const FrontEndHelp& help) {
+  Start start;
+  start.status = answerCommandLine(commandLine, help);
+  if (start.status != PLAY_THE_GAME || commandLine.transcript.empty()) {
+    return start;
+  }
+  start.transcriptFile.reset(std::fopen(commandLine.transcript.c_str(), "ab"));
+  if (!start.transcriptFile) {
+    const std::string complaint = "tallowmere: cannot write the transcript to " +
+                                  commandLine.transcript + ": " + std::strerror(errno) + "\n";
+    std::fwrite(complaint.data(), 1, complaint.size(), stderr);
+    std::fflush(stderr);
+    start.status = MISUSED;
+  }
+  return start;
+}
+
+std::optional<Transcript> startTranscript(const File& file) {
+  if (!file) {
+    return std::nullopt;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (const std::tm* converted = std::localtime(&now); converted != nullptr) {
+    local = *converted;
+  }
+  return std::optional<Transcript>(std::in_place, file.get(), TALLOWMERE_VERSION, local);
+}
+
+}  // namespace tallowmere
