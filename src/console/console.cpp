@@ -54,18 +54,27 @@ void Console::show(std::vector<Shown> shown) {
     // The clear and what follows it go out together, so a title frame
     // replaces the one before all at once. For a player who reads plain
     // lines, the clear is one empty line.
+    // Clears with nothing shown between them make one empty line too.
     std::vector<Shown> cleared;
-    if (backend_.features().clears == Clears::EMPTY_LINE) {
-      cleared.assign(clearEndsRow_ ? 2 : 1, Shown{Show::LINE_END});
-    } else {
+    if (backend_.features().clears != Clears::EMPTY_LINE) {
       cleared.assign(1, Shown{Show::CLEAR});
+    } else if (!emptyLineLast_) {
+      cleared.assign(clearEndsRow_ ? 2 : 1, Shown{Show::LINE_END});
+      emptyLineLast_ = true;
     }
     cleared.insert(cleared.end(), shown.begin(), shown.end());
     shown = std::move(cleared);
   }
-  if (!shown.empty()) {
-    backend_.show(shown);
+  if (shown.empty()) {
+    return;
   }
+  for (const Shown& value : shown) {
+    if (value.what == Show::TEXT || value.what == Show::TYPED || value.what == Show::TITLE_FRAME ||
+        (value.what == Show::LINE_WANTED && !value.text.empty())) {
+      emptyLineLast_ = false;
+    }
+  }
+  backend_.show(shown);
 }
 
 void Console::tell(Shown shown) {

@@ -205,6 +205,8 @@ class Console {
   bool clearPending_ = false;
   // A clear shown as an empty line comes after a row that holds something.
   bool clearEndsRow_ = false;
+  // Nothing has been shown since a clear's empty line.
+  bool emptyLineLast_ = false;
   bool passageOpen_ = false;
   TextSpeed speed_ = TextSpeed::NORMAL;
   ScreenRow row_;        // where the game's output and the echo leave the cursor

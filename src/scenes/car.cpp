@@ -113,32 +113,22 @@ constexpr std::array<Sight<Car>, 8> SIGHTS = {{
     {AIRBAG_WORDS, {}, showAirbag},
 }};
 
-// What each rule does with the noun; true once the car is in park and the
-// scene is over.
-bool park(Car& car, std::string_view noun) {
-  if (isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
-    car.game.console().clear();
-    return true;
-  }
-  printLine(car.game.console(), REFUSAL);
+// What each rule does; true once the car is in park and the scene is over.
+// Each rule's table row has checked the noun already.
+bool park(Car& car, std::string_view /*noun*/) {
+  car.game.console().clear();
+  return true;
+}
+
+bool openGlovebox(Car& car, std::string_view /*noun*/) {
+  printWrapped(car.game.console(), GLOVEBOX_OPENED);
+  addItem(car.inventory, makeItem("grabber"));
+  car.grabberHeld = true;
   return false;
 }
 
-bool openGlovebox(Car& car, std::string_view noun) {
-  if (wordsEqual(noun, "glovebox")) {
-    printWrapped(car.game.console(), GLOVEBOX_OPENED);
-    addItem(car.inventory, makeItem("grabber"));
-    car.grabberHeld = true;
-  } else {
-    printLine(car.game.console(), REFUSAL);
-  }
-  return false;
-}
-
-bool unbuckleDad(Car& car, std::string_view noun) {
-  if (!isOneOf(noun, DAD_WORDS)) {
-    printLine(car.game.console(), REFUSAL);
-  } else if (car.grabberHeld) {
+bool unbuckleDad(Car& car, std::string_view /*noun*/) {
+  if (car.grabberHeld) {
     printWrapped(car.game.console(), UNBUCKLED);
     car.seatbeltUnbuckled = true;
   } else {
@@ -147,10 +137,8 @@ bool unbuckleDad(Car& car, std::string_view noun) {
   return false;
 }
 
-bool shiftDown(Car& car, std::string_view noun) {
-  if (!isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
-    printLine(car.game.console(), REFUSAL);
-  } else if (!car.dadWatching) {
+bool shiftDown(Car& car, std::string_view /*noun*/) {
+  if (!car.dadWatching) {
     printWrapped(car.game.console(), SHIFTED_DOWN);
     addItem(car.inventory, makeItem("crank"));
     car.gearShiftedDown = true;
@@ -160,10 +148,8 @@ bool shiftDown(Car& car, std::string_view noun) {
   return false;
 }
 
-bool switchAirbagOn(Car& car, std::string_view noun) {
-  if (!isOneOf(noun, AIRBAG_WORDS)) {
-    printLine(car.game.console(), REFUSAL);
-  } else if (car.grabberHeld) {
+bool switchAirbagOn(Car& car, std::string_view /*noun*/) {
+  if (car.grabberHeld) {
     printWrapped(car.game.console(), AIRBAG_SWITCHED_ON);
     car.airbagOn = true;
   } else {
@@ -173,11 +159,7 @@ bool switchAirbagOn(Car& car, std::string_view noun) {
 }
 
 // Only reached while the airbag is off or Dad is still buckled in.
-bool warnAboutPark(Car& car, std::string_view noun) {
-  if (!isOneOf(noun, GEAR_WORDS_FOR_MOVING)) {
-    printLine(car.game.console(), REFUSAL);
-    return false;
-  }
+bool warnAboutPark(Car& car, std::string_view /*noun*/) {
   if (!car.airbagOn) {
     printWrapped(car.game.console(), NO_AIRBAG);
   }
@@ -206,29 +188,51 @@ bool refuse(Car& car, std::string_view /*noun*/) {
   return false;
 }
 
-constexpr unsigned SHIFT_OR_SWITCH = verbs({VERB_SHIFT, VERB_SWITCH});
+bool isGear(std::string_view noun) {
+  return isOneOf(noun, GEAR_WORDS_FOR_MOVING);
+}
 
 // The car's rules. The first that holds decides, so the order is part of the
 // puzzle: in park, once Dad is unbuckled and the airbag is on, comes before
-// any other use of the gear, and the radio distracts Dad only while he watches.
-constexpr std::array<Rule<Car, bool>, 9> RULES = {{
+// any other use of the gear, and the radio distracts Dad only while he
+// watches. A command a rule's state takes but whose noun it does not is
+// refused, not handed on: so, until the gear is down, shifting and switching
+// anything but the gear is refused; and while the airbag is off, switching
+// anything but the airbag is.
+constexpr std::array<Rule<Car, bool>, 11> RULES = {{
     {verbs({VERB_LOOK}), always<Car>, look},
-    {SHIFT_OR_SWITCH,
-     [](const Car& car, std::string_view) { return car.airbagOn && car.seatbeltUnbuckled; }, park},
+    {verbs({VERB_SHIFT, VERB_SWITCH}),
+     [](const Car& car, std::string_view noun) {
+       return car.airbagOn && car.seatbeltUnbuckled && isGear(noun);
+     },
+     park},
     {verbs({VERB_SWITCH, VERB_USE}),
      [](const Car& car, std::string_view noun) {
        return car.dadWatching && wordsEqual(noun, "radio");
      },
      tuneRadio},
     {verbs({VERB_OPEN}),
-     [](const Car& car, std::string_view) { return car.gearShiftedDown && !car.grabberHeld; },
+     [](const Car& car, std::string_view noun) {
+       return car.gearShiftedDown && !car.grabberHeld && wordsEqual(noun, "glovebox");
+     },
      openGlovebox},
-    {verbs({VERB_UNBUCKLE}), always<Car>, unbuckleDad},
-    {SHIFT_OR_SWITCH, [](const Car& car, std::string_view) { return !car.gearShiftedDown; },
+    {verbs({VERB_UNBUCKLE}),
+     [](const Car& /*car*/, std::string_view noun) { return isOneOf(noun, DAD_WORDS); },
+     unbuckleDad},
+    {verbs({VERB_SHIFT, VERB_SWITCH}),
+     [](const Car& car, std::string_view noun) { return !car.gearShiftedDown && isGear(noun); },
      shiftDown},
-    {verbs({VERB_SWITCH}), [](const Car& car, std::string_view) { return !car.airbagOn; },
+    {verbs({VERB_SHIFT, VERB_SWITCH}),
+     [](const Car& car, std::string_view /*noun*/) { return !car.gearShiftedDown; }, refuse},
+    {verbs({VERB_SWITCH}),
+     [](const Car& car, std::string_view noun) {
+       return !car.airbagOn && isOneOf(noun, AIRBAG_WORDS);
+     },
      switchAirbagOn},
-    {SHIFT_OR_SWITCH, [](const Car& car, std::string_view) { return car.gearShiftedDown; },
+    {verbs({VERB_SWITCH}), [](const Car& car, std::string_view /*noun*/) { return !car.airbagOn; },
+     refuse},
+    {verbs({VERB_SHIFT, VERB_SWITCH}),
+     [](const Car& car, std::string_view noun) { return car.gearShiftedDown && isGear(noun); },
      warnAboutPark},
     {ANY_VERB, always<Car>, refuse},
 }};
