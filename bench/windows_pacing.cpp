@@ -53,7 +53,7 @@ int main() {
   marks.reserve(CHARACTERS + 1);
   marks.push_back(now());
   for (int i = 0; i < CHARACTERS; ++i) {
-    tallowmere::console.type(i % 100 == 99 ? "\n" : "x", DELAY_MS);
+    console.type(i % 100 == 99 ? "\n" : "x", DELAY_MS);
     marks.push_back(now());
   }
   std::vector<double> pausesMs;
@@ -72,7 +72,7 @@ int main() {
 
   const double processorBefore = processorMs();
   for (int frame = 0; frame < TITLE_FRAMES; ++frame) {
-    tallowmere::console.sleep(FRAME_MS);
+    console.sleep(FRAME_MS);
   }
   const double titleProcessorMs = processorMs() - processorBefore;
 

@@ -17,20 +17,27 @@ namespace {
 // The longest object text a command can carry: a second word behind a
 // one-letter first word and one space, in a read of 28 characters.
 constexpr std::size_t LONGEST_NOUN = 26;
+// The window of the edited lines: narrow, so that they wrap as they are edited.
+constexpr int EDITED_COLUMNS = 30;
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "command reader fuzzer: %s: %s\n", what, detail.c_str());
   std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+// Reads commands from `bytes` until the input is over, as `input` hands
+// them over.
+void readAll(std::string_view bytes, tallowmere::LineInput input) {
   tallowmere::testing::ScriptedConsole console{std::string(bytes)};
+  const bool asTyped = input == tallowmere::LineInput::CONSOLE;
+  if (!asTyped) {
+    // The keys as pressed, edited by the game on a narrow window.
+    console.screen().setLineInput(input);
+    console.setScreenColumns(EDITED_COLUMNS);
+  }
   tallowmere::Game game{console};
 
-  while (!tallowmere::console.quitting()) {
+  while (!console.quitting()) {
     const std::size_t unreadBefore = console.unread().size();
     const tallowmere::Command command = tallowmere::readCommand(game);
     if (command.verb < tallowmere::VERB_USE || command.verb > tallowmere::VERB_UNBUCKLE) {
@@ -39,13 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (command.object && command.object->size() > LONGEST_NOUN) {
       fail("noun too long", *command.object);
     }
-    // Every command takes at least one byte of input, or ends the game.
-    if (!tallowmere::console.quitting() && console.unread().size() >= unreadBefore) {
+    // Every command takes at least one byte of input, or ends the game. (The
+    // keys of edited lines are not the bytes the game reads.)
+    if (asTyped && !console.quitting() && console.unread().size() >= unreadBefore) {
       fail("a command read nothing", std::string(console.unread()));
     }
   }
-  if (!console.unread().empty()) {
+  if (asTyped && !console.unread().empty()) {
     fail("quit with input left", std::string(console.unread()));
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  readAll(bytes, tallowmere::LineInput::CONSOLE);
+  readAll(bytes, tallowmere::LineInput::EDITED);
   return 0;
 }

@@ -38,6 +38,9 @@ constexpr std::string_view EXACT_ARTIFACT_FLAG = "-exact_artifact_path=";
 // The player presses a key while the fish is on its first sweep, so every run
 // also draws the title frames.
 constexpr long KEY_ARRIVES_AFTER_MS = 1;
+// The window of the runs whose lines the game edits: narrow, so that the
+// lines typed wrap as they are edited.
+constexpr int EDITED_COLUMNS = 30;
 
 std::string gameFolder;    // the game's working folder during a run
 std::string startFolder;   // where the fuzzer was started
@@ -166,14 +169,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::size_t firstLineEnd = bytes.find('\n');
-  // An empty first line means no save file at all.
-  const std::string_view saved = bytes.substr(0, firstLineEnd);
-  const std::string_view typed =
-      firstLineEnd == std::string_view::npos ? std::string_view() : bytes.substr(firstLineEnd + 1);
-
+// One run of the whole game: the save file as given, the keys as typed, read
+// as `input` on a window `columns` wide (0: none).
+void playOnce(std::string_view saved, std::string_view typed, tallowmere::LineInput input,
+              int columns) {
   enter(gameFolder);
   if (unlink(SAVE_FILE) != 0 && errno != ENOENT) {
     fail("cannot remove the save file");
@@ -183,14 +182,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   tallowmere::testing::ScriptedConsole console{std::string(typed), KEY_ARRIVES_AFTER_MS};
+  if (input != tallowmere::LineInput::CONSOLE) {
+    console.screen().setLineInput(input);
+  }
+  console.setScreenColumns(columns);
   int status = 0;
   { status = tallowmere::runGame(tallowmere::GameSetup(console)); }
 
   if (status != 0) {
     fail("the game returned", std::to_string(status));
   }
-  // The game only gives up on a read that found the input over.
-  if (console.quitting() && !console.unread().empty()) {
+  // The game only gives up on a read that found the input over. (Keys
+  // typed after Ctrl-D, where the game edits the lines, are never read.)
+  if (input == tallowmere::LineInput::CONSOLE && console.quitting() &&
+      !console.unread().empty()) {
     fail("the game quit with input left", std::string(console.unread()));
   }
   // The save file is never lost, and the game only ever writes a checkpoint.
@@ -207,5 +212,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("a half-written save file was left behind", name);
   }
   enter(startFolder);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::size_t firstLineEnd = bytes.find('\n');
+  // An empty first line means no save file at all.
+  const std::string_view saved = bytes.substr(0, firstLineEnd);
+  const std::string_view typed =
+      firstLineEnd == std::string_view::npos ? std::string_view() : bytes.substr(firstLineEnd + 1);
+
+  // As a terminal in line mode hands the lines over, and as the keys come
+  // from a keyboard whose lines the game edits itself, on a narrow window.
+  playOnce(saved, typed, tallowmere::LineInput::CONSOLE, 0);
+  playOnce(saved, typed, tallowmere::LineInput::EDITED, EDITED_COLUMNS);
   return 0;
 }
