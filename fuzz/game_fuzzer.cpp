@@ -194,8 +194,7 @@ void playOnce(std::string_view saved, std::string_view typed, tallowmere::LineIn
   }
   // The game only gives up on a read that found the input over. (Keys
   // typed after Ctrl-D, where the game edits the lines, are never read.)
-  if (input == tallowmere::LineInput::CONSOLE && console.quitting() &&
-      !console.unread().empty()) {
+  if (input == tallowmere::LineInput::CONSOLE && console.quitting() && !console.unread().empty()) {
     fail("the game quit with input left", std::string(console.unread()));
   }
   // The save file is never lost, and the game only ever writes a checkpoint.

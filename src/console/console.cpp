@@ -2,6 +2,7 @@
 // game calls.
 #include "console/console.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -45,10 +46,12 @@ void appendText(const WrappedText& laidOut, std::vector<Shown>& shown) {
 Console::Console(ConsoleBackend& backend) : backend_(backend), deadlines_(backend.clock()) {}
 
 Console::~Console() {
+  tellEntered();
   flushClear();
 }
 
 void Console::show(std::vector<Shown> shown) {
+  tellEntered();
   if (clearPending_) {
     clearPending_ = false;
     // The clear and what follows it go out together, so a title frame
@@ -78,10 +81,14 @@ void Console::show(std::vector<Shown> shown) {
 }
 
 void Console::tell(Shown shown) {
+  tellEntered();
   backend_.show(std::span<const Shown>(&shown, 1));
 }
 
 void Console::record(const Shown& shown) {
+  if (shown.what != Show::ENTERED) {
+    tellEntered();
+  }
   if (transcript_ != nullptr) {
     transcript_->take(shown);
   }
@@ -366,8 +373,22 @@ bool Console::keyPressed() {
 
 void Console::consumed(std::string_view text) {
   onConsumed(text);
-  record({Show::ENTERED, text});
-  tell({Show::ENTERED, text});
+  // A line taken a character at a time is told as one, once its Enter is
+  // taken or anything else happens.
+  entered_ += text;
+  if (text.ends_with('\n')) {
+    tellEntered();
+  }
+}
+
+void Console::tellEntered() {
+  if (entered_.empty()) {
+    return;
+  }
+  const std::string entered = std::move(entered_);
+  entered_.clear();
+  record({Show::ENTERED, entered});
+  backend_.show(std::span<const Shown>(std::array<Shown, 1>{Shown{Show::ENTERED, entered}}));
 }
 
 }  // namespace tallowmere

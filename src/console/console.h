@@ -191,6 +191,7 @@ class Console {
   void beginRead();
   // Tells what the game took of the input.
   void consumed(std::string_view text);
+  void tellEntered();
   bool fillBuffer();
   // Takes keys into the line editor until a line is ended, showing it as it
   // is edited, and makes what it delivers the pending input.
@@ -217,6 +218,8 @@ class Console {
   // Keys pressed and not yet edited: those typed after the Enter that ended
   // the last line, kept for the next one.
   std::string typedAhead_;
+  // What the game took of the input and has not told yet.
+  std::string entered_;
   std::optional<LineEditor> editor_;
 };
 
