@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "console/console.h"
+#include "console/transcript.h"
+#include "files/file.h"
 #include "scenes/scene_openings.h"
 #include "story/story_texts.h"
 #include "support/scratch_folder.h"
@@ -95,6 +100,37 @@ class Game : public testing::InScratchFolder {
     return console.transcript();
   }
 
+  // Plays `input` keeping a transcript, begun at a fixed time, in a file of
+  // its own; returns the file's content.
+  std::string playKeepingTranscript(const std::string& input, int columns = 0) {
+    const File file(std::tmpfile());
+    EXPECT_TRUE(file);
+    {
+      std::tm started{};
+      started.tm_year = 126;
+      started.tm_mon = 11;
+      started.tm_mday = 17;
+      started.tm_hour = 21;
+      started.tm_min = 4;
+      started.tm_sec = 5;
+      Transcript transcript(file.get(), "1.0", started);
+      // The key comes during the first sweep of the fish, so the title is
+      // drawn.
+      ScriptedConsole console(input, 1);
+      console.setScreenColumns(columns);
+      console.keepTranscript(transcript);
+      EXPECT_EQ(runGame(GameSetup(console)), 0);
+    }
+    std::rewind(file.get());
+    std::string kept;
+    std::array<char, 4096> chunk{};
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
+      kept.append(chunk.data(), got);
+    }
+    return kept;
+  }
+
   std::string savefile() const {
     return std::filesystem::exists("savefile.txt") ? readFile("savefile.txt") : "(none)";
   }
@@ -134,6 +170,23 @@ TEST_F(Game, AWholePlaythroughFromAFreshStart) {
   EXPECT_FALSE(quit);
   // Finishing the game leaves the next start asking nothing.
   EXPECT_EQ(savefile(), "0");
+}
+
+// The player's transcript of the same game: plain text, the title once, each
+// command after its prompt, an empty line for a clear; and the same on any
+// window, whose rows are not the story's.
+TEST_F(Game, AWholePlaythroughKeepsItsTranscript) {
+  std::string input = readFile(TRANSCRIPT_DIR "/playthrough.in");
+  input.erase(0, input.find('\n') + 1);
+  const std::string kept = playKeepingTranscript(input);
+  if (std::getenv("TALLOWMERE_REGENERATE_TRANSCRIPTS") != nullptr) {
+    testing::writeFile(TRANSCRIPT_DIR "/playthrough.transcript", kept);
+  }
+  EXPECT_TRANSCRIPT(readFile(TRANSCRIPT_DIR "/playthrough.transcript"), kept);
+  EXPECT_TRUE(kept.starts_with("Tallowmere 1.0 transcript, 2026-12-17 21:04:05\n\nTALLOWMERE\n"));
+  EXPECT_EQ(kept.find('\x1b'), std::string::npos);
+  std::filesystem::remove("savefile.txt");
+  EXPECT_EQ(playKeepingTranscript(input, 30), kept);
 }
 
 TEST_F(Game, EachFinishedStageWritesItsCheckpoint) {
