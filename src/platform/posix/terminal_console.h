@@ -23,6 +23,7 @@ inline constexpr std::string_view TERMINAL_HELP =
     "Environment:\n"
     "  NO_COLOR   when set and not empty, the game uses no colours\n"
     "  TERM       when unset, empty or \"dumb\", the game sends no escape sequence\n"
+    "             and draws the title once\n"
     "\n";
 
 // Owns the terminal's state for as long as the game runs. On a terminal the

@@ -147,6 +147,26 @@ TEST_F(RealConsole, WithoutEscapesTheConsoleApiPaintsClearsAndPutsBack) {
   EXPECT_EQ(characters().find('\x1b'), std::string::npos);
 }
 
+// Plain lines for a screen reader: nothing painted, nothing cleared, no
+// escape byte; a clear is an empty line, and the console is put back as it
+// was.
+TEST_F(RealConsole, PlainLinesLeaveTheConsoleAsItIs) {
+  {
+    WindowsConsole screen(Pacing::INSTANT, ConsoleEscapes::WHERE_UNDERSTOOD, true);
+    EXPECT_EQ(screen.features().clears, Clears::EMPTY_LINE);
+    EXPECT_FALSE(screen.features().colours);
+    Console console(screen);
+    console.setColours();
+    console.write("The clock strikes three.\n");
+    console.clear();
+    console.write("x");
+    EXPECT_EQ(cellsNotIn(before_.attributes), 0U) << "cells were painted";
+    const std::string shown = characters();
+    EXPECT_NE(shown.find("The clock strikes three."), std::string::npos) << shown.substr(0, 200);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+  }
+}
+
 // The title's key test sees a key typed without Enter and leaves it where it
 // is; the console's line input then hands the game the whole line, with
 // "\n" alone at its end. Ctrl-Z and Enter at the start of a line is the end

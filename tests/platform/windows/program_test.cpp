@@ -257,9 +257,44 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpeedRun{"normal", L" --speed normal", {}},
                       SpeedRun{"fast", L" --speed=fast", {}},
                       SpeedRun{"instant", L" --speed instant", {}},
-                      SpeedRun{"unknown", L" --speed=slow", "tallowmere: unknown speed \"slow\""},
+                      SpeedRun{"unknown", L" --speed=slow",
+                               "tallowmere: unknown speed \"slow\" (the speeds are normal, "
+                               "fast and instant)\n"},
                       SpeedRun{"missing", L" --speed", "tallowmere: --speed needs a speed"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A transcript of a whole game in plain lines: the title drawn once, the
+// transcript appended to with the commands after their prompts, neither
+// with an escape byte or a carriage return; and a transcript that cannot be
+// written ends the program at once.
+TEST_F(GameFolder, PlainWithATranscript) {
+  writeFile("transcript.txt", "before\n");
+  const GameRun run =
+      play(testing::winningScript(PLAYTHROUGH), L" --plain --transcript transcript.txt");
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.errors, "");
+  std::size_t titles = 0;
+  for (std::size_t at = run.output.find("TALLOWMERE\n"); at != std::string::npos;
+       at = run.output.find("TALLOWMERE\n", at + 1)) {
+    ++titles;
+  }
+  EXPECT_LE(titles, 1U);
+  EXPECT_EQ(run.output.find_first_of("\x1b\r"), std::string::npos);
+  const std::string transcript = readFile("transcript.txt");
+  EXPECT_TRUE(transcript.starts_with("before\nTallowmere " TALLOWMERE_VERSION " transcript, "))
+      << transcript.substr(0, 100);
+  EXPECT_NE(transcript.find(">look inventory\n\nYou are holding:\ngun\n>"), std::string::npos);
+  EXPECT_TRUE(transcript.ends_with("Thanks for playing.")) << transcript.substr(0, 100);
+  EXPECT_EQ(transcript.find_first_of("\x1b\r"), std::string::npos);
+
+  const GameRun refused = play("", L" --transcript no-such-folder\\transcript.txt");
+  ASSERT_TRUE(refused.ended);
+  EXPECT_EQ(refused.status, 2u);
+  EXPECT_EQ(refused.output, "");
+  EXPECT_TRUE(refused.errors.starts_with("tallowmere: cannot write the transcript to "))
+      << refused.errors;
+}
 
 class ProgramWithHeldSave : public GameFolder {};
 
