@@ -51,6 +51,7 @@ ScriptedScreen::ScriptedScreen(std::string input, long keyArrivesAfterMs)
 
 void ScriptedScreen::show(std::span<const Shown> shown) {
   std::vector<KeptShown>& kept = shown_.emplace_back();
+  kept.reserve(shown.size());
   for (const Shown& value : shown) {
     kept.push_back({value.what, std::string(value.text)});
   }
@@ -60,6 +61,7 @@ namespace {
 
 std::vector<Shown> viewOf(const std::vector<KeptShown>& kept) {
   std::vector<Shown> shown;
+  shown.reserve(kept.size());
   for (const KeptShown& value : kept) {
     shown.push_back({value.what, value.text});
   }
