@@ -158,14 +158,16 @@ void Console::type(const WrappedText& text, int delayMs) {
 }
 
 void Console::typeLaidOut(const WrappedText& laidOut, int delayMs) {
-  if (speed_ == TextSpeed::INSTANT) {
+  // A page's player may change the speed between two passages.
+  const TextSpeed speed = backend_.chosenSpeed().value_or(speed_);
+  if (speed == TextSpeed::INSTANT) {
     // Whole, at once: a screen reader hears the passage in one piece.
     if (!laidOut.text.empty()) {
       writeLaidOut(laidOut);
     }
     return;
   }
-  const int pauseMs = typedDelayMs(speed_, delayMs);
+  const int pauseMs = typedDelayMs(speed, delayMs);
   const std::string_view text = laidOut.text;
   auto soft = laidOut.wrapPoints.begin();
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -103,6 +103,9 @@ class ConsoleBackend {
   virtual LineInput lineInput() = 0;
   // What the screen may be sent besides text.
   virtual ScreenFeatures features() = 0;
+  // The speed the player chose on this console's own controls, asked for at
+  // each passage; none where the speed is only the command line's.
+  virtual std::optional<TextSpeed> chosenSpeed() { return std::nullopt; }
 };
 
 // The game's console: every rule of what reaches the screen when, on top of

@@ -71,6 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
                     c.type("ab\nc", 40);
                   },
                   "text:ab + line end + text:c\n"},
+        // A page's player may change the speed between two passages.
+        ShownCase{"TheSpeedChosenOnTheConsoleIsAskedAtEachPassage",
+                  [](Console& c, ScriptedScreen& s) {
+                    s.setChosenSpeed(TextSpeed::INSTANT);
+                    c.type("ab", 40);
+                    s.setChosenSpeed(std::nullopt);
+                    c.type("c", 40);
+                  },
+                  "text:ab\ntyped:c\n"},
         ShownCase{"AClearIsHeldForWhatFollowsIt",
                   [](Console& c, ScriptedScreen&) {
                     c.clear();

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,10 +87,13 @@ class ScriptedScreen final : public ConsoleBackend {
   bool echoesInput() override { return echoes_; }
   LineInput lineInput() override { return lineInput_; }
   ScreenFeatures features() override { return features_; }
+  std::optional<TextSpeed> chosenSpeed() override { return chosenSpeed_; }
 
   // Pretends to be a window this many columns wide; by default it is none,
   // so nothing is ever laid out for a width.
   void setScreenColumns(int columns) { columns_ = columns; }
+  // Pretends the player chose this speed on the console's own controls.
+  void setChosenSpeed(std::optional<TextSpeed> speed) { chosenSpeed_ = speed; }
   // By default the screen takes clears and colours.
   void setFeatures(ScreenFeatures features) { features_ = features; }
   // By default what the player types shows as it is typed.
@@ -129,6 +133,7 @@ class ScriptedScreen final : public ConsoleBackend {
   ScreenFeatures features_{Clears::SCREEN, true, false};
   bool echoes_ = true;
   bool wholeInputPerRead_ = false;
+  std::optional<TextSpeed> chosenSpeed_;
   LineInput lineInput_ = LineInput::CONSOLE;
 };
 
