@@ -225,5 +225,34 @@ TEST(GameScreenTest, CtrlZWhileACommandIsEditedThenFgShowsItAsItWas) {
   expectInterruptGivesTheScreenBack(game);
 }
 
+// Started in the background ("tallowmere &"), the game touches nothing of
+// the terminal (no byte, no mode) until the shell brings it to the
+// foreground; then it starts cleanly. Continued in the background after
+// Ctrl-Z ("bg"), it waits, stopped, again.
+TEST(GameScreenTest, StartedInTheBackgroundItWaitsForTheForeground) {
+  GameFolder folder;
+  GameProcess game(Streams::TERMINAL,
+                   Command{{JOB_SHELL, "--background", INSTANT_GAME}, {}, {}, {}}, folder);
+  auto at = game.waitFor("Stopped\n");
+  ASSERT_TRUE(at) << game.tail();
+  EXPECT_EQ(game.output(), "\n[1]+  Stopped\n") << game.tail();
+  EXPECT_TRUE(sameModes(game.modesAtStart(), game.modes()));
+  game.type("fg\n");
+  at = game.waitFor("if you need tips!\n", *at);
+  ASSERT_TRUE(at) << game.tail();
+  EXPECT_NE(game.output().find(ENTER_SCREEN), std::string::npos) << game.tail();
+  game.type(std::string(1, static_cast<char>(game.modes().c_cc[VSUSP])));
+  at = game.waitFor("Stopped\n", *at);
+  ASSERT_TRUE(at) << game.tail();
+  game.type("bg\n");
+  at = game.waitFor("Stopped\n", *at);
+  ASSERT_TRUE(at) << "continued in the background, the game did not wait: " << game.tail();
+  EXPECT_TRUE(sameModes(game.modesAtStart(), game.modes()));
+  game.type("fg\n");
+  at = game.waitFor("if you need tips!\n", *at);
+  ASSERT_TRUE(at) << game.tail();
+  expectInterruptGivesTheScreenBack(game);
+}
+
 }  // namespace
 }  // namespace tallowmere::e2e

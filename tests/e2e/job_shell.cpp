@@ -1,7 +1,9 @@
 // A shell just big enough for Ctrl-Z: it runs the program named by its
-// argument as the foreground job of its terminal, says "Stopped"
-// when the job stops, and continues it in the foreground when "fg" is typed.
-// It ends as the job ends, of the same signal or with the same status.
+// argument as the foreground job of its terminal (or, after "--background",
+// as a job in the background, as "program &" does), says "Stopped" when the
+// job stops, and continues it in the foreground when "fg" is typed, or in
+// the background when "bg" is. It ends as the job ends, of the same signal or
+// with the same status.
 //
 // The end-to-end tests start it on a pseudo-terminal in place of the game:
 // a program that leads its own session, as the game does there, may not be
@@ -23,12 +25,15 @@ void say(std::string_view text) {
   }
 }
 
-// Reads lines from the terminal until one is "fg".
-void waitForFg() {
+// Reads lines from the terminal until one is "fg" (true) or "bg" (false).
+bool waitForFgOrBg() {
   char line[64];
   while (fgets(line, sizeof line, stdin) != nullptr) {
     if (std::strcmp(line, "fg\n") == 0) {
-      return;
+      return true;
+    }
+    if (std::strcmp(line, "bg\n") == 0) {
+      return false;
     }
     say("no such job\n");
   }
@@ -38,10 +43,11 @@ void waitForFg() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const bool background = argc == 3 && std::strcmp(argv[1], "--background") == 0;
+  if (argc != (background ? 3 : 2)) {
     return 126;
   }
-  const char* program = argv[1];
+  const char* program = argv[argc - 1];
   // Like an interactive shell, it may hand the terminal around freely.
   std::signal(SIGTTOU, SIG_IGN);
   const pid_t job = fork();
@@ -50,13 +56,17 @@ int main(int argc, char** argv) {
   }
   if (job == 0) {
     setpgid(0, 0);
-    tcsetpgrp(STDIN_FILENO, getpgrp());
+    if (!background) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+    }
     std::signal(SIGTTOU, SIG_DFL);
     execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
   setpgid(job, job);
-  tcsetpgrp(STDIN_FILENO, job);
+  if (!background) {
+    tcsetpgrp(STDIN_FILENO, job);
+  }
   while (true) {
     int status = 0;
     if (waitpid(job, &status, WUNTRACED) < 0) {
@@ -65,8 +75,9 @@ int main(int argc, char** argv) {
     if (WIFSTOPPED(status)) {
       tcsetpgrp(STDIN_FILENO, getpgrp());
       say("\n[1]+  Stopped\n");
-      waitForFg();
-      tcsetpgrp(STDIN_FILENO, job);
+      if (waitForFgOrBg()) {
+        tcsetpgrp(STDIN_FILENO, job);
+      }
       kill(-job, SIGCONT);
     } else if (WIFSIGNALED(status)) {
       std::signal(WTERMSIG(status), SIG_DFL);
