@@ -325,30 +325,45 @@ bool WindowsConsole::echoesInput() {
 
 namespace {
 
-std::size_t readConsoleLine(char* buffer, std::size_t size) {
+// A line as the console's line input hands it over, in UTF-16 whatever its
+// code page, turned into the UTF-8 every other front end gives the game:
+// the same keys give the game the same bytes everywhere. The console ends a
+// line with "\r\n"; the game reads lines that end in "\n" alone, as on every
+// other console. Empty when the input has ended.
+std::string readConsoleLine() {
+  constexpr DWORD WANTED = 4096;
+  std::wstring line(WANTED, L'\0');
   while (true) {
     DWORD got = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
-    if (ReadConsoleA(found.input, buffer, wanted, &got, nullptr) == 0) {
+    if (ReadConsoleW(found.input, line.data(), WANTED, &got, nullptr) == 0) {
       // Ctrl-C aborts the read; the control handler is ending the game.
       if (GetLastError() == ERROR_OPERATION_ABORTED) {
         continue;
       }
-      return 0;
+      return {};
     }
     if (got == 0) {
       continue;  // also Ctrl-C, on some consoles
     }
-    if (buffer[0] == END_OF_FILE_KEY) {
-      return 0;
+    if (line[0] == static_cast<wchar_t>(END_OF_FILE_KEY)) {
+      return {};
     }
-    // The console ends a line with "\r\n"; the game reads lines that end in
-    // "\n" alone, as on every other console.
-    char* const end = std::remove(buffer, buffer + got, '\r');
-    const auto kept = static_cast<std::size_t>(end - buffer);
-    if (kept > 0) {
-      return kept;
+    std::wstring_view typed(line.data(), got);
+    std::wstring kept;
+    for (const wchar_t c : typed) {
+      if (c != L'\r') {
+        kept += c;
+      }
     }
+    if (kept.empty()) {
+      continue;
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, kept.data(), static_cast<int>(kept.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, kept.data(), static_cast<int>(kept.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    return utf8;
   }
 }
 
@@ -356,7 +371,14 @@ std::size_t readConsoleLine(char* buffer, std::size_t size) {
 
 std::size_t WindowsConsole::readInput(char* buffer, std::size_t size) {
   if (found.inputIsConsole) {
-    return readConsoleLine(buffer, size);
+    // What a read could not take of a line waits for the next one.
+    if (lineLeft_.empty()) {
+      lineLeft_ = readConsoleLine();
+    }
+    const std::size_t taken = std::min(size, lineLeft_.size());
+    std::memcpy(buffer, lineLeft_.data(), taken);
+    lineLeft_.erase(0, taken);
+    return taken;
   }
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -81,6 +82,8 @@ class WindowsConsole final : public ConsoleBackend {
   InstantClock instant_;
   SteadyClock* clock_;
   TerminalScreen screen_;
+  // The rest of a console line, in UTF-8, that the last read had no room for.
+  std::string lineLeft_;
 };
 
 // Puts the console back as it was found. Safe to call any number of times,

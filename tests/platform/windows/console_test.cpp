@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,27 @@ std::size_t cellsNotIn(WORD wanted) {
 }
 
 // Keys as the player types them, into the console's input queue.
+// Types `keys` as UTF-16 characters, as a keyboard whatever its code page.
+void typeWideKeys(std::wstring_view keys) {
+  std::vector<INPUT_RECORD> records;
+  for (const wchar_t key : keys) {
+    for (const BOOL down : {TRUE, FALSE}) {
+      INPUT_RECORD record{};
+      record.EventType = KEY_EVENT;
+      record.Event.KeyEvent.bKeyDown = down;
+      record.Event.KeyEvent.wRepeatCount = 1;
+      record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
+      record.Event.KeyEvent.uChar.UnicodeChar = key;
+      records.push_back(record);
+    }
+  }
+  DWORD written = 0;
+  ASSERT_NE(
+      WriteConsoleInputW(keyboard(), records.data(), static_cast<DWORD>(records.size()), &written),
+      0);
+  ASSERT_EQ(written, records.size());
+}
+
 void typeKeys(std::string_view keys) {
   std::vector<INPUT_RECORD> records;
   for (const char key : keys) {
@@ -184,6 +206,22 @@ TEST_F(RealConsole, TheKeyTestLeavesTheKeyForTheLineInput) {
   EXPECT_STREQ(line, "look at dresser\n");
   typeKeys("\x1a\r");
   EXPECT_EQ(console.readChar(), END_OF_INPUT);
+}
+
+// A word that is not ASCII reaches the game as UTF-8, as on every other
+// console, whatever the console's input code page.
+TEST_F(RealConsole, LinesReachTheGameInUtf8) {
+  WindowsConsole screen(Pacing::INSTANT);
+  Console console(screen);
+  typeWideKeys(L"look at caf\u00e9\r");
+  std::array<char, 64> line{};
+  ASSERT_EQ(console.readLine(line.data(), line.size()), 14U);
+  EXPECT_STREQ(line.data(), "look at caf\xc3\xa9\n");
+  typeWideKeys(L"\u65e5\u672c\u8a9e\r");
+  ASSERT_EQ(console.readLine(line.data(), 5), 4U);
+  EXPECT_STREQ(line.data(), "\xe6\x97\xa5\xe6");
+  ASSERT_EQ(console.readLine(line.data(), line.size()), 6U);
+  EXPECT_STREQ(line.data(), "\x9c\xac\xe8\xaa\x9e\n");
 }
 
 // The window's width, for breaking lines at its edge.
