@@ -337,9 +337,19 @@ void LineEditor::insert(std::string_view character) {
     return;
   }
   text_.insert(cursor_, character);
+  const std::size_t before = cursor_;
   cursor_ += character.size();
   // An accent, a modifier or a joined emoji goes onto the character before
-  // it: the cursor stands after all of what is now one character.
+  // it: the cursor stands after all of what is now one character. ASCII
+  // between ASCII is a character of its own (the common case, found without
+  // going through the line).
+  const auto isAscii = [this](std::size_t at) {
+    return at >= text_.size() || static_cast<unsigned char>(text_[at]) <= LAST_ASCII;
+  };
+  if (isAscii(before) && character.size() == 1 && (before == 0 || isAscii(before - 1)) &&
+      isAscii(cursor_)) {
+    return;
+  }
   const std::size_t start = startOfCluster(text_, cursor_);
   if (start != cursor_) {
     cursor_ = endOfCluster(text_, start);
@@ -471,6 +481,12 @@ void LineEditor::show(std::string& echo) {
 }
 
 bool LineEditor::drawsCells(std::size_t from) const {
+  // A character of ASCII, but for the controls the line never holds, takes a
+  // cell wherever it stands.
+  if (std::any_of(shown_.begin() + static_cast<std::ptrdiff_t>(from), shown_.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < LAST_ASCII; })) {
+    return true;
+  }
   const Layout before = layOut(std::string_view(shown_).substr(0, from), prompt_.column, width_);
   const Layout after = layOut(shown_, prompt_.column, width_);
   return after.row != before.row || after.column != before.column;

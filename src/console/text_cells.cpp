@@ -190,6 +190,9 @@ bool isControl(char32_t code) {
 }
 
 int cellsOfCharacter(char32_t code) {
+  if (code <= LAST_ASCII) {
+    return isControl(code) ? 0 : 1;  // the common case, without a search
+  }
   if (inRanges(code, ZERO_WIDTH_CHARACTERS)) {
     return 0;
   }
@@ -197,6 +200,13 @@ int cellsOfCharacter(char32_t code) {
 }
 
 CharacterCells::Step CharacterCells::next() {
+  const auto byte = static_cast<unsigned char>(text_[at_]);
+  if (byte <= LAST_ASCII) {
+    // ASCII is never a pictograph, a mark or a joiner.
+    pictograph_ = joining_ = false;
+    ++at_;
+    return {text_.substr(at_ - 1, 1), isControl(byte) ? 0 : 1};
+  }
   const DecodedCharacter character = decodeCharacter(text_, at_);
   const Step step{text_.substr(at_, character.size), cellsOfCharacter(character.code)};
   at_ += character.size;
@@ -221,6 +231,14 @@ int cellsOf(std::string_view text) {
 std::size_t endOfCluster(std::string_view text, std::size_t at) {
   if (at >= text.size()) {
     return text.size();
+  }
+  // ASCII before ASCII always parts, but for CR LF: what joins a character
+  // to the one before (marks, joiners) and what joins the next (prepended
+  // signs) is all beyond ASCII. Most of a line takes this way.
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead <= LAST_ASCII && lead != '\r' &&
+      (at + 1 == text.size() || static_cast<unsigned char>(text[at + 1]) <= LAST_ASCII)) {
+    return at + 1;
   }
   const DecodedCharacter first = decodeCharacter(text, at);
   ClusterState state;
