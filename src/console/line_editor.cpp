@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/escapes.h"
+#include "console/text_cells.h"
 
 namespace tallowmere {
 namespace {
@@ -19,6 +20,7 @@ constexpr unsigned char CTRL_W = 0x17;  // erase the word before the cursor
 constexpr unsigned char ESCAPE = 0x1b;
 constexpr unsigned char DELETE = 0x7f;  // what most Backspace keys send
 constexpr unsigned char FIRST_PRINTABLE = 0x20;
+constexpr unsigned char LAST_ASCII = 0x7f;
 
 // A key sequence starts with ESC and then '[' (a control sequence: numbers
 // and separators, ended by a letter or '~') or 'O' (a letter follows; a
@@ -69,20 +71,34 @@ Key keyOf(char final, std::string_view parameters, bool shiftThree) {
   return Key::NONE;
 }
 
-bool isContinuation(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x80 && byte < 0xc0;
-}
+// Where text written from `column` of a row `width` cells wide (0: no
+// known width) leaves the cursor, as a terminal places it: a character with
+// no room left on its row starts the next, and a wide one leaves the last
+// cell of the row empty then (`gap`, for the characters from `gapsFrom` on).
+struct Layout {
+  int row = 0;
+  int column = 0;
+  bool gap = false;
+};
 
-// Cells on the window: one for each character, none for the continuation
-// bytes of a UTF-8 character, as the window rule counts them.
-int cellsOf(std::string_view text) {
-  return static_cast<int>(
-      std::count_if(text.begin(), text.end(), [](char c) { return !isContinuation(c); }));
-}
-
-bool isBlank(char c) {
-  return c == ' ';
+Layout layOut(std::string_view text, int column, int width,
+              std::size_t gapsFrom = std::string_view::npos) {
+  Layout layout{0, column, false};
+  CharacterCells characters(text);
+  while (!characters.done()) {
+    const std::size_t at = characters.at();
+    const int cells = characters.next().cells;
+    if (cells == 0) {
+      continue;
+    }
+    if (width > 0 && layout.column + cells > width) {
+      layout.gap = layout.gap || (at >= gapsFrom && layout.column < width);
+      ++layout.row;
+      layout.column = 0;
+    }
+    layout.column += cells;
+  }
+  return layout;
 }
 
 void moveCursor(int count, char direction, std::string& echo) {
@@ -121,6 +137,21 @@ TypedKeys LineEditor::type(std::string_view keys) {
 }
 
 LineEnd LineEditor::key(unsigned char byte, TypedKeys& typed) {
+  if (!heldBytes_.empty()) {
+    heldBytes_ += static_cast<char>(byte);
+    if (isIncompleteCharacter(heldBytes_)) {
+      return LineEnd::NONE;
+    }
+    if (decodeCharacter(heldBytes_, 0).size == heldBytes_.size()) {
+      insert(heldBytes_);
+      heldBytes_.clear();
+      show(typed.echo);
+      return LineEnd::NONE;
+    }
+    // The bytes held were no character after all, and do nothing, as a key
+    // the editor does not know; this byte is a key of its own.
+    heldBytes_.clear();
+  }
   switch (sequence_) {
     case Sequence::NONE:
       break;
@@ -239,12 +270,22 @@ LineEnd LineEditor::plainKey(unsigned char byte, TypedKeys& typed) {
       break;
     }
     default:
-      // Letters, digits, punctuation, the space, and the bytes of characters
-      // beyond ASCII; every other control key does nothing.
+      // Letters, digits, punctuation, the space, and characters beyond
+      // ASCII, which come as several bytes and go in once whole; every other
+      // control key does nothing, and so does a byte that is no character
+      // (a terminal that speaks UTF-8 sends none).
       if (byte < FIRST_PRINTABLE) {
         return LineEnd::NONE;
       }
-      insert(static_cast<char>(byte));
+      if (byte > LAST_ASCII) {
+        const char lead = static_cast<char>(byte);
+        if (isIncompleteCharacter(std::string_view(&lead, 1))) {
+          heldBytes_.assign(1, lead);
+        }
+        return LineEnd::NONE;
+      }
+      const char character = static_cast<char>(byte);
+      insert(std::string_view(&character, 1));
       break;
   }
   show(typed.echo);
@@ -288,17 +329,38 @@ void LineEditor::finishLine(std::string_view ending, TypedKeys& typed) {
   shownCursor_ = 0;
 }
 
-void LineEditor::insert(char c) {
-  if (text_.size() >= MOST_TYPED) {
+void LineEditor::insert(std::string_view character) {
+  // A control beyond ASCII (C1) is a key the editor does not know: a terminal
+  // would act on it instead of showing it.
+  if (isControl(decodeCharacter(character, 0).code) ||
+      text_.size() + character.size() > MOST_TYPED) {
     return;
   }
-  text_.insert(cursor_, 1, c);
-  ++cursor_;
+  text_.insert(cursor_, character);
+  const std::size_t before = cursor_;
+  cursor_ += character.size();
+  // An accent, a modifier or a joined emoji goes onto the character before
+  // it: the cursor stands after all of what is now one character. ASCII
+  // between ASCII is a character of its own (the common case, found without
+  // going through the line).
+  const auto isAscii = [this](std::size_t at) {
+    return at >= text_.size() || static_cast<unsigned char>(text_[at]) <= LAST_ASCII;
+  };
+  if (isAscii(before) && character.size() == 1 && (before == 0 || isAscii(before - 1)) &&
+      isAscii(cursor_)) {
+    return;
+  }
+  const std::size_t start = startOfCluster(text_, cursor_);
+  if (start != cursor_) {
+    cursor_ = endOfCluster(text_, start);
+  }
 }
 
 void LineEditor::erase(std::size_t from, std::size_t to) {
   text_.erase(from, to - from);
-  cursor_ = from;
+  // What stood on either side may now be one character (two halves of a
+  // joined emoji): the cursor stands before it.
+  cursor_ = startOfCluster(text_, from);
 }
 
 void LineEditor::recall(std::size_t entry) {
@@ -308,42 +370,38 @@ void LineEditor::recall(std::size_t entry) {
 }
 
 std::size_t LineEditor::previousCharacter(std::size_t at) const {
-  if (at == 0) {
-    return 0;
-  }
-  --at;
-  while (at > 0 && isContinuation(text_[at])) {
-    --at;
-  }
-  return at;
+  return previousCluster(text_, at);
 }
 
 std::size_t LineEditor::nextCharacter(std::size_t at) const {
-  if (at >= text_.size()) {
-    return text_.size();
-  }
-  ++at;
-  while (at < text_.size() && isContinuation(text_[at])) {
-    ++at;
-  }
-  return at;
+  return endOfCluster(text_, at);
 }
 
-LineEditor::Place LineEditor::placeOf(std::size_t at) const {
-  const int cell = prompt_.column + cellsOf(std::string_view(shown_).substr(0, at));
+LineEditor::Place LineEditor::placeOf(std::size_t at, bool writing) const {
+  const Layout end = layOut(std::string_view(shown_).substr(0, at), prompt_.column, width_);
   if (width_ <= 0) {
-    return {0, cell, false};
+    return {0, end.column, false};
   }
-  // Just past the last character, at the end of a full row: the terminal
-  // keeps the cursor on that row until something more is written.
-  if (at == shown_.size() && cell > 0 && cell % width_ == 0) {
-    return {cell / width_ - 1, width_, true};
+  if (at >= shown_.size()) {
+    // Just past the last character, at the end of a full row: the terminal
+    // keeps the cursor on that row until something more is written.
+    if (end.column >= width_) {
+      return {end.row, width_, true};
+    }
+    return {end.row, end.column, false};
   }
-  return {cell / width_, cell % width_, false};
+  // The character is drawn on the next row when this one has no room left
+  // for it. Writing it starts where the character before left the cursor
+  // all the same, so that the terminal moves a wide one on by itself.
+  const int cells = writing ? 1 : std::max(cellsOfCharacter(decodeCharacter(shown_, at).code), 1);
+  if (end.column + cells > width_) {
+    return {end.row + 1, 0, false};
+  }
+  return {end.row, end.column, false};
 }
 
-void LineEditor::moveTo(std::size_t at, std::string& echo) {
-  Place to = placeOf(at);
+void LineEditor::moveTo(std::size_t at, std::string& echo, bool writing) {
+  Place to = placeOf(at, writing);
   Place from = screen_;
   shownCursor_ = at;
   if (from.row == to.row && from.column == to.column && from.pending == to.pending) {
@@ -351,12 +409,12 @@ void LineEditor::moveTo(std::size_t at, std::string& echo) {
   }
   if (to.pending && at > 0) {
     // A cursor past a full row cannot be moved there, only written there:
-    // the last character goes out again.
-    std::size_t last = at - 1;
-    while (last > 0 && isContinuation(shown_[last])) {
-      --last;
+    // the last character that takes a cell goes out again.
+    std::size_t last = previousCluster(shown_, at);
+    while (last > 0 && cellsOf(std::string_view(shown_).substr(last, at - last)) == 0) {
+      last = previousCluster(shown_, last);
     }
-    moveTo(last, echo);
+    moveTo(last, echo, true);
     echo.append(shown_, last, at - last);
     shownCursor_ = at;
     screen_ = to;
@@ -383,36 +441,55 @@ void LineEditor::show(std::string& echo) {
   // terminal's own echo does.
   if (shownCursor_ == shown_.size() && cursor_ == text_.size() && text_.size() > shown_.size() &&
       text_.compare(0, shown_.size(), shown_) == 0) {
-    echo.append(text_, shown_.size());
+    const std::size_t from = shown_.size();
+    echo.append(text_, from);
     shown_ = text_;
     shownCursor_ = shown_.size();
-    screen_ = placeOf(shownCursor_);
+    if (drawsCells(from)) {
+      screen_ = placeOf(shownCursor_);
+    }
     return;
   }
   if (text_ != shown_) {
-    // Everything from the first character that changed is written anew.
+    // Everything from the first character that changed is written anew,
+    // from a character both lines start there (an accent added to a letter
+    // writes the letter again).
     const auto differs = std::mismatch(text_.begin(), text_.end(), shown_.begin(), shown_.end());
     std::size_t from = static_cast<std::size_t>(differs.first - text_.begin());
-    while (from > 0 && ((from < text_.size() && isContinuation(text_[from])) ||
-                        (from < shown_.size() && isContinuation(shown_[from])))) {
-      --from;
-    }
-    moveTo(from, echo);
+    from = startOfCluster(shown_, std::min(startOfCluster(text_, from), shown_.size()));
+    moveTo(from, echo, true);
     // What is written anew covers what stood there, unless the line got
-    // shorter. Then the cursor stands on a character of the old line (not
-    // past a full row, where the erase would take the row's last character).
-    if (cellsOf(std::string_view(text_).substr(from)) <
-        cellsOf(std::string_view(shown_).substr(from))) {
+    // shorter, or a wide character moved on to the next row past a cell of
+    // the old line. Then the cursor stands on a character of the old line
+    // (not past a full row, where the erase would take the row's last
+    // character).
+    const Layout oldEnd = layOut(shown_, prompt_.column, width_);
+    const Layout newEnd = layOut(text_, prompt_.column, width_, from);
+    const bool shorter =
+        newEnd.row < oldEnd.row || (newEnd.row == oldEnd.row && newEnd.column < oldEnd.column);
+    if (shorter || (newEnd.gap && from < shown_.size())) {
       echo += escapes::ERASE_TO_END;
     }
     echo.append(text_, from);
     shown_ = text_;
-    if (text_.size() > from) {
-      shownCursor_ = shown_.size();
+    shownCursor_ = shown_.size();
+    if (drawsCells(from)) {
       screen_ = placeOf(shownCursor_);
     }
   }
   moveTo(cursor_, echo);
+}
+
+bool LineEditor::drawsCells(std::size_t from) const {
+  // A character of ASCII, but for the controls the line never holds, takes a
+  // cell wherever it stands.
+  if (std::any_of(shown_.begin() + static_cast<std::ptrdiff_t>(from), shown_.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < LAST_ASCII; })) {
+    return true;
+  }
+  const Layout before = layOut(std::string_view(shown_).substr(0, from), prompt_.column, width_);
+  const Layout after = layOut(shown_, prompt_.column, width_);
+  return after.row != before.row || after.column != before.column;
 }
 
 }  // namespace tallowmere

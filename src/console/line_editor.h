@@ -43,7 +43,8 @@ struct TypedKeys {
 class LineEditor {
  public:
   // The longest line kept, in bytes, as a terminal's line buffer has a size;
-  // a key that would make it longer does nothing.
+  // a character that would make it longer does nothing (it is never cut: the
+  // line keeps only whole characters).
   static constexpr std::size_t MOST_TYPED = 4095;
   // How many entered lines Up can bring back.
   static constexpr std::size_t HISTORY_SIZE = 50;
@@ -60,7 +61,8 @@ class LineEditor {
   // split between two runs is put together again.
   TypedKeys type(std::string_view keys);
 
-  // The line as it stands, and where the cursor is in it (in bytes).
+  // The line as it stands, and where the cursor is in it (in bytes, always
+  // at the start of a character a reader sees as one, or at the end).
   const std::string& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }
 
@@ -80,7 +82,7 @@ class LineEditor {
   void sequenceKey(char final, TypedKeys& typed);
   void finishLine(std::string_view ending, TypedKeys& typed);
 
-  void insert(char c);
+  void insert(std::string_view character);
   void erase(std::size_t from, std::size_t to);
   void recall(std::size_t entry);
   std::size_t previousCharacter(std::size_t at) const;
@@ -88,8 +90,15 @@ class LineEditor {
 
   // Brings the screen in line with text_ and cursor_, appending to `echo`.
   void show(std::string& echo);
-  Place placeOf(std::size_t at) const;
-  void moveTo(std::size_t at, std::string& echo);
+  // Where the cursor stands before the character of the shown line at `at`
+  // (on it, once it is drawn), or (`writing`) where writing it must begin.
+  // The two differ only before a wide character that the terminal moves on
+  // to the next row, where the last cell of the row stays empty.
+  Place placeOf(std::size_t at, bool writing = false) const;
+  void moveTo(std::size_t at, std::string& echo, bool writing = false);
+  // Whether the shown line from `from` on takes any cell: characters of no
+  // width alone leave the terminal's cursor where it stood.
+  bool drawsCells(std::size_t from) const;
 
   bool ctrlDEndsInput_;
   int width_ = 0;
@@ -112,6 +121,9 @@ class LineEditor {
 
   Sequence sequence_ = Sequence::NONE;
   std::string parameters_;
+  // The first bytes of a character beyond ASCII whose other bytes are still
+  // to come: it goes into the line whole, or not at all.
+  std::string heldBytes_;
 };
 
 }  // namespace tallowmere

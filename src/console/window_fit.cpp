@@ -5,31 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/text_cells.h"
+
 namespace tallowmere {
 namespace {
 
 constexpr int TAB_STOP = 8;
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-// Columns a character of a word takes: none for control bytes and for the
-// continuation bytes of a UTF-8 character, one for everything else.
-int cellsOf(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  const bool continuation = byte >= 0x80 && byte < 0xC0;
-  const bool control = byte < 0x20 || byte == 0x7F;
-  return continuation || control ? 0 : 1;
-}
-
-int cellsOf(std::string_view word) {
-  int cells = 0;
-  for (const char c : word) {
-    cells += cellsOf(c);
-  }
-  return cells;
-}
 
 // Where a tab moves the cursor: the next stop, but never past the last column.
 int afterTab(int column, int width) {
@@ -37,21 +18,23 @@ int afterTab(int column, int width) {
   return width > 0 ? std::min(stop, width - 1) : stop;
 }
 
-// One character written as it is. A console keeps the cursor on a full row
-// until the next character comes, which then starts the next row; a newline
-// there ends the full row without leaving an empty one.
-void advance(char c, int width, ScreenRow* row) {
+// One character written as it is, taking `cells` cells. A console keeps the
+// cursor on a full row until the next character comes, which then starts the
+// next row; a newline there ends the full row without leaving an empty one. A
+// wide character that does not fit in what is left of a row starts the next.
+void advance(CharacterCells::Step character, int width, ScreenRow* row) {
+  const char c = character.bytes.front();
   if (c == '\n' || c == '\r') {
     *row = {};
     return;
   }
-  if (c != '\t' && cellsOf(c) == 0) {
+  if (c != '\t' && character.cells == 0) {
     return;
   }
-  if (c != '\t' && width > 0 && row->column >= width) {
+  if (c != '\t' && width > 0 && row->column + character.cells > width) {
     *row = {};  // the console wraps to the next row
   }
-  row->column = c == '\t' ? afterTab(row->column, width) : row->column + 1;
+  row->column = c == '\t' ? afterTab(row->column, width) : row->column + character.cells;
   if (!isBlank(c)) {
     row->end = RowEnd::WORD;
   } else if (row->end == RowEnd::WORD) {
@@ -81,11 +64,14 @@ std::size_t endOfBlanks(std::string_view text, std::size_t from) {
 // Whether `text`, written as it is from `row`, keeps every character inside
 // the window: then the window's rule leaves it exactly as it is.
 bool fitsAsItIs(std::string_view text, int width, ScreenRow row) {
-  for (const char c : text) {
-    if (c != '\t' && cellsOf(c) > 0 && row.column >= width) {
+  CharacterCells characters(text);
+  while (!characters.done()) {
+    const CharacterCells::Step character = characters.next();
+    if (character.bytes.front() != '\t' && character.cells > 0 &&
+        row.column + character.cells > width) {
       return false;
     }
-    advance(c, width, &row);
+    advance(character, width, &row);
   }
   return true;
 }
@@ -93,8 +79,9 @@ bool fitsAsItIs(std::string_view text, int width, ScreenRow row) {
 }  // namespace
 
 void advanceRow(std::string_view text, int width, ScreenRow* row) {
-  for (const char c : text) {
-    advance(c, width, row);
+  CharacterCells characters(text);
+  while (!characters.done()) {
+    advance(characters.next(), width, row);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/text_cells.h"
+
 namespace tallowmere {
 namespace {
 
@@ -138,6 +140,106 @@ INSTANTIATE_TEST_SUITE_P(
                  LineEnd::END_OF_INPUT, ""}),
     [](const ::testing::TestParamInfo<KeysCase>& row) { return row.param.name; });
 
+// Keys beyond ASCII: what the game gets. A character a reader sees as one
+// moves and goes as one, whatever its bytes and code points.
+struct CharactersCase {
+  const char* name;
+  std::string keys;
+  std::string delivered;
+};
+
+void PrintTo(const CharactersCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EditorCharacters : public ::testing::TestWithParam<CharactersCase> {};
+
+TEST_P(EditorCharacters, MoveAndGoWhole) {
+  const CharactersCase& c = GetParam();
+  for (const bool oneByOne : {false, true}) {
+    SCOPED_TRACE(oneByOne ? "one byte per read" : "all keys in one read");
+    LineEditor editor;
+    editor.startLine(AFTER_PROMPT, WIDE);
+    const Fed fed = feed(editor, c.keys, oneByOne);
+    EXPECT_EQ(fed.end, LineEnd::ENTER);
+    EXPECT_EQ(fed.delivered, c.delivered);
+  }
+}
+
+const std::string ACUTE = "\u0301";  // a combining accent
+const std::string THUMB = "\U0001f44d";
+const std::string MEDIUM_SKIN = "\U0001f3fd";  // a modifier of the emoji before
+const std::string JOINER = "\u200d";
+const std::string WOMAN = "\U0001f469";
+const std::string FLAG_F = "\U0001f1eb";
+const std::string FLAG_R = "\U0001f1f7";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditorCharacters,
+    ::testing::Values(
+        CharactersCase{"backspaceTakesALetterWithItsAccent", "cafe" + ACUTE + "\x7f\r", "caf\n"},
+        CharactersCase{"leftStepsOverALetterWithItsAccent", "e" + ACUTE + LEFT + "x\r",
+                       "xe" + ACUTE + "\n"},
+        CharactersCase{"anAccentTypedAfterLeftGoesOnTheLetterBefore", "ab" + LEFT + ACUTE + "x\r",
+                       "a" + ACUTE + "xb\n"},
+        CharactersCase{"backspaceTakesAnEmojiWithItsModifier", "a" + THUMB + MEDIUM_SKIN + "\x7f\r",
+                       "a\n"},
+        CharactersCase{"leftStepsOverAJoinedEmoji", "a" + THUMB + JOINER + WOMAN + LEFT + "x\r",
+                       "ax" + THUMB + JOINER + WOMAN + "\n"},
+        CharactersCase{"deleteTakesAJoinedEmoji",
+                       THUMB + MEDIUM_SKIN + JOINER + WOMAN + "b" + HOME + DELETE + "\r", "b\n"},
+        CharactersCase{"flagsPairUp", FLAG_F + FLAG_R + FLAG_F + FLAG_R + LEFT + "\x7f\r",
+                       FLAG_F + FLAG_R + "\n"},
+        CharactersCase{"wideCharactersOneByOne", "\u65e5\u672c\u8a9e" + LEFT + LEFT + "\x7f\r",
+                       "\u672c\u8a9e\n"},
+        CharactersCase{"controlWStopsAtTheBlankBeforeAWord", "go \u65e5" + ACUTE + "\u672c\x17\r",
+                       "go \n"},
+        // A control beyond ASCII would move a terminal's cursor: it is a key
+        // the editor does not know. So are bytes that are no character.
+        CharactersCase{"controlsBeyondAsciiDoNothing", "a\u009b2Jb\r", "a2Jb\n"},
+        CharactersCase{"bytesThatAreNoCharacterDoNothing",
+                       "a\xff\x80"
+                       "b\xe6\x97"
+                       "c\xc3\r",
+                       "abc\n"}),
+    [](const ::testing::TestParamInfo<CharactersCase>& row) { return row.param.name; });
+
+// The line is full at MOST_TYPED bytes: a character that does not fit whole
+// is not taken, and smaller ones still are.
+TEST(Editor, TheLineLimitTakesOnlyWholeCharacters) {
+  struct LimitCase {
+    std::size_t free;
+    std::string keys;
+    std::string taken;
+  };
+  const LimitCase cases[] = {
+      {1, "a", "a"},
+      {1, "\u00e9", ""},
+      {2, "\u00e9", "\u00e9"},
+      {2, "\u65e5", ""},
+      {3, "\u65e5", "\u65e5"},
+      {3, THUMB, ""},
+      {4, THUMB, THUMB},
+      {3, "\u00e9\u00e9", "\u00e9"},
+      // The accent is a key of its own: the letter stays, bare.
+      {2, "e" + ACUTE, "e"},
+      {3, "e" + ACUTE, "e" + ACUTE},
+  };
+  for (const LimitCase& c : cases) {
+    for (const bool oneByOne : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.free) + " bytes free for " + c.keys +
+                   (oneByOne ? ", one byte per read" : ""));
+      LineEditor editor;
+      editor.startLine(AFTER_PROMPT, WIDE);
+      const std::string full(LineEditor::MOST_TYPED - c.free, 'a');
+      editor.type(full);
+      feed(editor, c.keys, oneByOne);
+      EXPECT_EQ(editor.text(), full + c.taken);
+      EXPECT_EQ(editor.type("\r").delivered, full + c.taken + "\n");
+    }
+  }
+}
+
 TEST(Editor, KeysAfterTheEndOfALineWaitForTheNext) {
   LineEditor editor;
   editor.startLine(AFTER_PROMPT, WIDE);
@@ -256,30 +358,50 @@ TEST(Editor, AnEditedRecalledLineIsEnteredAsANewLine) {
   EXPECT_EQ(editor.type(UP + UP + "\r").delivered, "look at dresser\n");
 }
 
-// A terminal as far as the editor's echo needs one: characters, carriage
-// return, line feed (with the carriage return a terminal adds to it), the
-// cursor moves and the erase. As a terminal does, it keeps the cursor past a
-// full row on the row's last cell until the next character comes.
+// A terminal as far as the editor's echo needs one: characters in UTF-8,
+// carriage return, line feed (with the carriage return a terminal adds to
+// it), the cursor moves and the erase. As a terminal does, it keeps the cursor
+// past a full row on the row's last cell until the next character comes. A
+// wide character takes two cells; with only the last cell of a row left, it
+// goes to the next row and that cell keeps whatever it showed, and one
+// written over half of another blanks the other half. A pictograph joined by
+// a zero width joiner to the pictograph before is drawn into that one's cells
+// (as tmux does; the joiner comes with its whole sequence, as emoji keyboards
+// and pastes send it, so the join never reaches across a move of the cursor),
+// and characters of no width are not drawn at all: what this terminal checks
+// of them is that they take no cell.
 class Terminal {
  public:
   Terminal(int width, int promptColumn) : width_(width) {
-    rows_.emplace_back(static_cast<std::size_t>(width), ' ');
+    rows_.emplace_back(static_cast<std::size_t>(width));
     for (int i = 0; i < promptColumn; ++i) {
-      put('#');
+      write("#");
     }
   }
 
   void write(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const char c = bytes[i];
-      if (c == '\r') {
+      if (!held_.empty() || static_cast<unsigned char>(c) >= 0x80) {
+        held_ += c;
+        if (isIncompleteCharacter(held_)) {
+          continue;
+        }
+        const DecodedCharacter character = decodeCharacter(held_, 0);
+        ASSERT_EQ(character.size, held_.size()) << "bytes that are no character were written";
+        put(held_, character.code);
+        held_.clear();
+      } else if (c == '\r') {
         column_ = 0;
         pending_ = false;
+        pictographSoFar_ = joining_ = false;
       } else if (c == '\n') {
+        pictographSoFar_ = joining_ = false;
         column_ = 0;
         pending_ = false;
         down();
       } else if (c == '\x1b') {
+        pictographSoFar_ = joining_ = false;
         ASSERT_LT(i + 1, bytes.size());
         ASSERT_EQ(bytes[i + 1], '[');
         i += 2;
@@ -293,36 +415,106 @@ class Terminal {
         ASSERT_LT(i, bytes.size());
         control(bytes[i], counted ? count : 1);
       } else {
-        put(c);
+        put(std::string(1, c), static_cast<char32_t>(c));
       }
     }
   }
 
-  // The rows from the prompt's down, as far as anything was written.
-  std::vector<std::string> rows() const { return rows_; }
+  // The rows from the prompt's down, as far as anything was written, and at
+  // least `count` of them.
+  std::vector<std::string> rows(std::size_t count = 0) const {
+    std::vector<std::string> shown;
+    for (const std::vector<Cell>& row : rows_) {
+      std::string line;
+      for (const Cell& cell : row) {
+        line += cell.text;
+      }
+      shown.push_back(line);
+    }
+    while (shown.size() < count) {
+      shown.emplace_back(static_cast<std::size_t>(width_), ' ');
+    }
+    return shown;
+  }
   int row() const { return row_; }
   int column() const { return column_; }
   bool pending() const { return pending_; }
 
+  // Where the first character drawn since the last call was drawn, if any.
+  bool drewSince(int* row, int* column) {
+    const bool drew = drew_;
+    *row = drawnRow_;
+    *column = drawnColumn_;
+    drew_ = false;
+    return drew;
+  }
+
  private:
-  void put(char c) {
-    if (pending_) {
+  // A cell: what it shows (a blank, a character, or nothing: the right half
+  // of the wide character before), and whether it holds a wide character.
+  struct Cell {
+    std::string text = " ";
+    bool wide = false;
+  };
+
+  Cell& at(int row, int column) {
+    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  }
+
+  // A cell written over: the wide character it was half of goes.
+  void takeOver(int column) {
+    Cell& cell = at(row_, column);
+    if (cell.wide && column + 1 < width_) {
+      at(row_, column + 1) = {};
+    } else if (cell.text.empty() && column > 0) {
+      at(row_, column - 1) = {};
+    }
+    cell = {};
+  }
+
+  void put(const std::string& bytes, char32_t code) {
+    constexpr char32_t JOINER_CODE = 0x200d;
+    const bool pictograph = code == 0x1f44d || code == 0x1f469;  // the keys' pictographs
+    const bool mark = code == 0x0301 || code == 0x1f3fd;         // the keys' marks
+    int cells = cellsOfCharacter(code);
+    if (joining_ && pictograph) {
+      cells = 0;
+    }
+    joining_ = pictographSoFar_ && code == JOINER_CODE;
+    pictographSoFar_ = pictograph || (pictographSoFar_ && mark);
+    if (cells == 0) {
+      return;
+    }
+    ASSERT_LE(cells, width_) << "a character wider than the window";
+    if (pending_ || column_ + cells > width_) {
       column_ = 0;
       pending_ = false;
       down();
     }
-    rows_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] = c;
-    if (column_ == width_ - 1) {
+    for (int c = column_; c < column_ + cells; ++c) {
+      takeOver(c);
+    }
+    at(row_, column_) = {bytes, cells == 2};
+    if (cells == 2) {
+      at(row_, column_ + 1) = {"", false};
+    }
+    if (!drew_) {
+      drew_ = true;
+      drawnRow_ = row_;
+      drawnColumn_ = column_;
+    }
+    if (column_ + cells == width_) {
+      column_ = width_ - 1;
       pending_ = true;
     } else {
-      ++column_;
+      column_ += cells;
     }
   }
 
   void down() {
     ++row_;
     if (static_cast<std::size_t>(row_) == rows_.size()) {
-      rows_.emplace_back(static_cast<std::size_t>(width_), ' ');
+      rows_.emplace_back(static_cast<std::size_t>(width_));
     }
   }
 
@@ -345,10 +537,12 @@ class Terminal {
         column_ = std::max(column_ - count, 0);
         break;
       case 'J':
-        std::fill(rows_[static_cast<std::size_t>(row_)].begin() + column_,
-                  rows_[static_cast<std::size_t>(row_)].end(), ' ');
+        ASSERT_FALSE(at(row_, column_).text.empty()) << "an erase from half a wide character";
+        for (int c = column_; c < width_; ++c) {
+          at(row_, c) = {};
+        }
         for (std::size_t r = static_cast<std::size_t>(row_) + 1; r < rows_.size(); ++r) {
-          rows_[r].assign(static_cast<std::size_t>(width_), ' ');
+          rows_[r].assign(static_cast<std::size_t>(width_), {});
         }
         break;
       default:
@@ -357,49 +551,36 @@ class Terminal {
   }
 
   int width_;
-  std::vector<std::string> rows_;
+  std::vector<std::vector<Cell>> rows_;
   int row_ = 0;
   int column_ = 0;
   bool pending_ = false;
+  std::string held_;  // the first bytes of a character still being written
+  bool pictographSoFar_ = false;
+  bool joining_ = false;
+  bool drew_ = false;
+  int drawnRow_ = 0;
+  int drawnColumn_ = 0;
 };
 
-// What the window must show: the prompt's cells, then the line, row by row.
-std::vector<std::string> expectedRows(int width, int promptColumn, const std::string& text,
-                                      std::size_t rowCount) {
-  std::string cells = std::string(static_cast<std::size_t>(promptColumn), '#') + text;
-  std::vector<std::string> rows;
-  for (std::size_t r = 0; r < rowCount; ++r) {
-    const std::size_t from = r * static_cast<std::size_t>(width);
-    std::string row =
-        from < cells.size() ? cells.substr(from, static_cast<std::size_t>(width)) : "";
-    row.resize(static_cast<std::size_t>(width), ' ');
-    rows.push_back(row);
-  }
-  return rows;
-}
+struct NamedKey {
+  std::string bytes;
+  const char* name;
+};
 
 // Any keys, on windows narrow enough that the line wraps, from prompts at
-// every kind of column: after each key the window shows the line, and the
-// cursor stands where the next character will go.
-TEST(Editor, TheWindowShowsTheLineAndTheCursorWhereItIs) {
-  struct NamedKey {
-    std::string bytes;
-    const char* name;
-  };
-  const std::vector<NamedKey> keys = {{"a", "a"},         {"b", "b"},         {" ", "space"},
-                                      {LEFT, "Left"},     {LEFT, "Left"},     {RIGHT, "Right"},
-                                      {HOME, "Home"},     {END, "End"},       {"\x7f", "Backspace"},
-                                      {DELETE, "Delete"}, {"\x15", "Ctrl-U"}, {"\x17", "Ctrl-W"},
-                                      {"\x01", "Ctrl-A"}, {"\x05", "Ctrl-E"}, {UP, "Up"},
-                                      {DOWN, "Down"},     {"xyzzy", "xyzzy"}};
+// every kind of column: after each key the window shows the line as a
+// terminal shows it written afresh, and the cursor stands on the character
+// it is before (or where the next character will go).
+void playRandomKeys(const std::vector<NamedKey>& keys, const std::vector<int>& widths,
+                    const std::vector<std::string>& recalled) {
   std::mt19937 random(18);
-  for (const int width : {4, 5, 10}) {
+  for (const int width : widths) {
     for (const int promptColumn : {0, 1, width - 1, width}) {
       LineEditor editor;
-      // Lines to recall, one longer than a row.
-      for (const char* line : {"go to the hallway now", "a b"}) {
+      for (const std::string& line : recalled) {
         editor.startLine({}, width);
-        editor.type(std::string(line) + "\r");
+        editor.type(line + "\r");
       }
       editor.startLine({promptColumn, RowEnd::WORD}, width);
       Terminal terminal(width, promptColumn);
@@ -414,26 +595,78 @@ TEST(Editor, TheWindowShowsTheLineAndTheCursorWhereItIs) {
           return;
         }
         const std::string& text = editor.text();
-        ASSERT_EQ(terminal.rows(), expectedRows(width, promptColumn, text, terminal.rows().size()));
-        const int cell = promptColumn + static_cast<int>(editor.cursor());
-        const bool atRowEnd = editor.cursor() == text.size() && cell > 0 && cell % width == 0;
-        if (atRowEnd && terminal.pending()) {
-          ASSERT_EQ(terminal.row(), cell / width - 1);
-        } else {
+        const std::size_t cursor = editor.cursor();
+        Terminal fresh(width, promptColumn);
+        fresh.write(text);
+        ASSERT_EQ(terminal.rows(fresh.rows().size()), fresh.rows(terminal.rows().size()));
+        ASSERT_EQ(startOfCluster(text, cursor), cursor) << "the cursor is inside a character";
+
+        Terminal before(width, promptColumn);
+        before.write(text.substr(0, cursor));
+        int row = 0;
+        int column = 0;
+        before.drewSince(&row, &column);
+        before.write(text.substr(cursor, endOfCluster(text, cursor) - cursor));
+        if (cursor < text.size() && before.drewSince(&row, &column)) {
           ASSERT_FALSE(terminal.pending());
-          ASSERT_EQ(terminal.row(), cell / width);
-          ASSERT_EQ(terminal.column(), cell % width);
+          ASSERT_EQ(terminal.row(), row);
+          ASSERT_EQ(terminal.column(), column);
+        } else if (before.pending() && terminal.pending()) {
+          ASSERT_EQ(terminal.row(), before.row());
+          ASSERT_EQ(terminal.column(), before.column());
+        } else {
+          // Past a full row, the cursor may stand at the start of the next.
+          ASSERT_FALSE(terminal.pending());
+          ASSERT_EQ(terminal.row(), before.pending() ? before.row() + 1 : before.row());
+          ASSERT_EQ(terminal.column(), before.pending() ? 0 : before.column());
         }
       }
       // Enter leaves the cursor at the start of the row after the line,
       // with no empty row between.
-      const int length = static_cast<int>(editor.text().size());
+      Terminal entered(width, promptColumn);
+      entered.write(editor.text() + "\n");
       terminal.write(editor.type("\r").echo);
-      EXPECT_EQ(terminal.row(), length == 0 ? 1 : (promptColumn + length - 1) / width + 1);
+      EXPECT_EQ(terminal.row(), entered.row());
       EXPECT_EQ(terminal.column(), 0);
       EXPECT_FALSE(terminal.pending());
     }
   }
+}
+
+const std::vector<NamedKey> ASCII_KEYS = {
+    {"a", "a"},         {"b", "b"},         {" ", "space"},
+    {LEFT, "Left"},     {LEFT, "Left"},     {RIGHT, "Right"},
+    {HOME, "Home"},     {END, "End"},       {"\x7f", "Backspace"},
+    {DELETE, "Delete"}, {"\x15", "Ctrl-U"}, {"\x17", "Ctrl-W"},
+    {"\x01", "Ctrl-A"}, {"\x05", "Ctrl-E"}, {UP, "Up"},
+    {DOWN, "Down"},     {"xyzzy", "xyzzy"}};
+
+TEST(Editor, TheWindowShowsTheLineAndTheCursorWhereItIs) {
+  playRandomKeys(ASCII_KEYS, {4, 5, 10}, {"go to the hallway now", "a b"});
+}
+
+// The same with characters beyond ASCII among the keys: wide ones, accents
+// typed on their own, emoji with modifiers and joiners, flags, and a
+// character of no width.
+TEST(Editor, TheWindowShowsWideAndCombinedCharactersAsTheTerminalDoes) {
+  std::vector<NamedKey> keys = ASCII_KEYS;
+  const std::vector<NamedKey> beyondAscii = {{"\u00e9", "e-acute"},
+                                             {ACUTE, "acute"},
+                                             {"\u65e5", "sun"},
+                                             {"\uff21", "fullwidth-A"},
+                                             {"\u65e5\u672c\u8a9e", "three-ideographs"},
+                                             {THUMB, "thumb"},
+                                             {MEDIUM_SKIN, "skin"},
+                                             {THUMB + JOINER + WOMAN, "joined"},
+                                             {WOMAN, "woman"},
+                                             {FLAG_F, "flag-F"},
+                                             {FLAG_R, "flag-R"},
+                                             {"\u200b", "zero-width-space"}};
+  keys.insert(keys.end(), beyondAscii.begin(), beyondAscii.end());
+  keys.insert(keys.end(), beyondAscii.begin(), beyondAscii.end());
+  playRandomKeys(
+      keys, {2, 3, 4, 5, 10},
+      {"go to the hallway now", "\u65e5\u672c " + THUMB + MEDIUM_SKIN + " cafe" + ACUTE});
 }
 
 }  // namespace

@@ -72,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "\t\t\t\t\t\tCreated by\nVarnholt", 8},
         FitCase{"wideWindowChangesNothing", 120, FRESH, LONG_LINE, LONG_LINE, 92},
         FitCase{"noWidthChangesNothing", 0, {70, RowEnd::GAP}, LONG_LINE, LONG_LINE, 162},
+        // Cells as the terminal counts them: two for a wide character, none
+        // for an accent.
+        FitCase{"wideCharactersTakeTwoCells", 10, FRESH, "\u65e5\u672c\u8a9e \u65e5\u672c\u8a9e",
+                "\u65e5\u672c\u8a9e\n\u65e5\u672c\u8a9e", 6},
+        FitCase{"accentsTakeNoCell", 9, FRESH, "cafe\u0301 cafe\u0301", "cafe\u0301 cafe\u0301", 9},
+        FitCase{"wideWordThatFitsOnlyWithTheLastCell", 7, FRESH, "ab \u65e5\u672c",
+                "ab \u65e5\u672c", 7},
         FitCase{"roomDescriptionAt80", 80, FRESH, LONG_LINE,
                 "Next to your mattress is your bedside table, which is actually just a cooler\n"
                 "with a padlock.",
@@ -170,6 +177,14 @@ TEST(AdvanceRow, FollowsTheWindowsOwnWrapAndEcho) {
   advanceRow(" x", 5, &row);  // the space opens the next row
   EXPECT_EQ(row.column, 2);
   EXPECT_EQ(row.end, RowEnd::WORD);
+  // A wide character with one cell left on the row starts the next row,
+  // and the last cell stays empty.
+  row = {4, RowEnd::WORD};
+  advanceRow("\u65e5", 5, &row);
+  EXPECT_EQ(row.column, 2);
+  row = {3, RowEnd::WORD};
+  advanceRow("\u65e5", 5, &row);
+  EXPECT_EQ(row.column, 5);
 }
 
 // The game's own operations on a window 30 columns wide: the cursor is

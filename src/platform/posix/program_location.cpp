@@ -4,8 +4,18 @@
 
 #include <unistd.h>
 
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#elif defined(__FreeBSD__)
+#include <sys/sysctl.h>
+#include <sys/types.h>
+#endif
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -60,12 +70,50 @@ fs::path searchPath(std::string_view name) {
   }
 }
 
+// The running program's file as the system itself names it, where it does;
+// elsewhere (or when it cannot), empty.
+fs::path runningProgram() {
+#if defined(__APPLE__)
+  // The first call tells the size the path needs.
+  std::uint32_t size = 0;
+  _NSGetExecutablePath(nullptr, &size);
+  std::string path(size, '\0');
+  if (_NSGetExecutablePath(path.data(), &size) != 0) {
+    return {};
+  }
+  path.resize(std::strlen(path.c_str()));
+  return path;
+#elif defined(__FreeBSD__)
+  // The first call tells the size the path needs; -1: this process.
+  const int name[] = {CTL_KERN, KERN_PROC, KERN_PROC_PATHNAME, -1};
+  std::size_t size = 0;
+  if (sysctl(name, 4, nullptr, &size, nullptr, 0) != 0) {
+    return {};
+  }
+  std::string path(size, '\0');
+  if (sysctl(name, 4, path.data(), &size, nullptr, 0) != 0) {
+    return {};
+  }
+  path.resize(std::strlen(path.c_str()));
+  return path;
+#else
+  // Linux, and the systems with a /proc laid out as Linux's.
+  return "/proc/self/exe";
+#endif
+}
+
 }  // namespace
 
 fs::path programFolder(const char* argv0) {
-  if (fs::path found = folderOf("/proc/self/exe"); !found.empty()) {
-    return found;
+  if (const fs::path running = runningProgram(); !running.empty()) {
+    if (fs::path found = folderOf(running); !found.empty()) {
+      return found;
+    }
   }
+  return programFolderFromName(argv0);
+}
+
+fs::path programFolderFromName(const char* argv0) {
   if (argv0 == nullptr || *argv0 == '\0') {
     return {};
   }

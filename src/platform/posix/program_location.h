@@ -9,9 +9,15 @@
 namespace tallowmere {
 
 // The folder holding the running program, with every symbolic link resolved:
-// from /proc/self/exe where the system has it, else from `argv0` (a path, or
-// a name looked up in PATH as the shell did). Empty when it cannot be told.
+// from what the system says of the running program where it says so (Linux's
+// /proc/self/exe, macOS's _NSGetExecutablePath, FreeBSD's sysctl), else from
+// `argv0`. Empty when it cannot be told.
 std::filesystem::path programFolder(const char* argv0);
+
+// The same from `argv0` alone, as on a system that says nothing of the
+// running program: a path (from the working folder when relative), or a bare
+// name looked up in PATH as the shell did.
+std::filesystem::path programFolderFromName(const char* argv0);
 
 // The folders the title card is looked for in, in order: a player's own card
 // in the working folder (an empty path, so the card is opened by its bare

@@ -83,7 +83,9 @@ bool isTemporaryOf(std::wstring_view candidate, std::wstring_view name) {
 // A save killed between creating its temporary file and the move leaves the
 // file behind; the next save clears it. Only files of exactly the temporary
 // name of this file, in its own folder, are touched; one another game still
-// has open stays.
+// has open stays, as the system refuses to delete a file opened to be shared
+// with no one (only the moment between its close and its move is open to
+// this cleanup, which the save below meets by saving again).
 void removeLeftovers(const std::wstring& target) {
   const std::size_t slash = target.find_last_of(L"\\/:");
   const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
@@ -103,6 +105,29 @@ void removeLeftovers(const std::wstring& target) {
   FindClose(search);
 }
 
+enum class Finished { SAVED, FAILED, TEMPORARY_GONE };
+
+Finished saveOnce(const std::wstring& target, std::string_view content) {
+  std::wstring tempName;
+  const HANDLE file = createTemporary(target, &tempName);
+  if (file == INVALID_HANDLE_VALUE) {
+    return Finished::FAILED;
+  }
+  const bool written = writeAll(file, content) && FlushFileBuffers(file) != 0;
+  const bool closed = CloseHandle(file) != 0;
+  // A crash half-way leaves the old file or the new one, never a mix: the
+  // move replaces the name in one step, and returns only once it is on disk.
+  if (written && closed &&
+      MoveFileExW(tempName.c_str(), target.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    return Finished::SAVED;
+  }
+  // Closed, the file was another game's cleanup's to take until the move.
+  const bool gone = written && closed && GetLastError() == ERROR_FILE_NOT_FOUND;
+  DeleteFileW(tempName.c_str());
+  return gone ? Finished::TEMPORARY_GONE : Finished::FAILED;
+}
+
 }  // namespace
 
 bool replaceFileDurably(const char* path, std::string_view content) {
@@ -111,22 +136,14 @@ bool replaceFileDurably(const char* path, std::string_view content) {
     return false;
   }
   removeLeftovers(target);
-  std::wstring tempName;
-  const HANDLE file = createTemporary(target, &tempName);
-  if (file == INVALID_HANDLE_VALUE) {
-    return false;
+  constexpr int ATTEMPTS = 10;
+  for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+    const Finished finished = saveOnce(target, content);
+    if (finished != Finished::TEMPORARY_GONE) {
+      return finished == Finished::SAVED;
+    }
   }
-  const bool written = writeAll(file, content) && FlushFileBuffers(file) != 0;
-  const bool closed = CloseHandle(file) != 0;
-  // A crash half-way leaves the old file or the new one, never a mix: the
-  // move replaces the name in one step, and returns only once it is on disk.
-  if (!written || !closed ||
-      MoveFileExW(tempName.c_str(), target.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    DeleteFileW(tempName.c_str());
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace tallowmere

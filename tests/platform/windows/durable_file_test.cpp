@@ -109,6 +109,22 @@ TEST_F(LeftoverOfAKilledSave, IsRemovedByTheNextSaveAndNothingElseIs) {
   EXPECT_EQ(readFile("sub\\savefile.txt.412.0.tmp"), "kept");
 }
 
+// Another game saving in the same folder has its temporary file open, shared
+// with no one, until it closes it just before the move: this save leaves it,
+// and once it is closed (its game killed there) the next save clears it.
+TEST_F(LeftoverOfAKilledSave, TheFileOfAGameStillWritingStays) {
+  writeFile("savefile.txt.412.0.tmp", "2");
+  {
+    const OpenFile otherGame{holdWithoutSharing("savefile.txt.412.0.tmp")};
+    ASSERT_NE(otherGame.handle, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(replaceFileDurably("savefile.txt", "3"));
+    EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt", "savefile.txt.412.0.tmp"}));
+  }
+  EXPECT_TRUE(replaceFileDurably("savefile.txt", "4"));
+  EXPECT_EQ(folderContents(), std::set<std::string>{"savefile.txt"});
+  EXPECT_EQ(readFile("savefile.txt"), "4");
+}
+
 TEST_F(FailedSave, AMissingFolderIsAFailure) {
   EXPECT_FALSE(replaceFileDurably("missing\\savefile.txt", "1"));
   EXPECT_TRUE(folderContents().empty());
