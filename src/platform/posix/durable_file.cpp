@@ -4,6 +4,7 @@
 #include "files/durable_file.h"
 
 #include "platform/posix/durable_file.h"
+#include "platform/posix/write_all.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -161,20 +162,6 @@ mode_t replacementMode(const char* path) {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
-}
-
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace

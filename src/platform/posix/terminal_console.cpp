@@ -18,6 +18,7 @@
 
 #include "console/escapes.h"
 #include "console/terminal_screen.h"
+#include "platform/posix/write_all.h"
 
 namespace tallowmere {
 namespace {
@@ -135,31 +136,6 @@ class StopHeldBack {
   sigset_t previous_{};
 };
 
-// Writes all of `size` bytes, or gives up quietly on a real error: a console
-// that cannot be written to must not stop the game.
-void writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      if (errno == EAGAIN) {
-        pollfd ready{fd, POLLOUT, 0};
-        ::poll(&ready, 1, -1);
-        continue;
-      }
-      return;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
-
-void writeAll(int fd, std::string_view text) {
-  writeAll(fd, text.data(), text.size());
-}
-
 void raiseWithDefaultAction(int signal) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -218,8 +194,8 @@ void onStopSignal(int signal) {
     writeAll(terminal.output, escapes::CLEAR_SCREEN);
   }
   if (ownScreen) {
-    writeAll(terminal.output, terminal.shownText.data(),
-             static_cast<std::size_t>(terminal.shownLength));
+    writeAll(terminal.output, std::string_view(terminal.shownText.data(),
+                                               static_cast<std::size_t>(terminal.shownLength)));
   }
   errno = savedErrno;
 }
@@ -347,7 +323,7 @@ void restoreTerminal() {
                 escapes::LEAVE_GAME_SCREEN.size());
     size += escapes::LEAVE_GAME_SCREEN.size();
   }
-  writeAll(terminal.output, undo.data(), size);
+  writeAll(terminal.output, std::string_view(undo.data(), size));
   if (terminal.modesChanged != 0 && terminal.haveOriginalModes != 0) {
     tcsetattr(terminal.input, TCSANOW, &terminal.originalModes);
     terminal.modesChanged = 0;

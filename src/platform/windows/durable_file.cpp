@@ -3,6 +3,7 @@
 // moved over the old one. std::rename would refuse to replace an existing
 // file here, and ReplaceFileW does not take every relative name.
 #include "files/durable_file.h"
+#include "platform/windows/write_all.h"
 
 #include <windows.h>
 
@@ -25,18 +26,6 @@ std::wstring wide(const std::string& name) {
   MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, converted.data(), length);
   converted.pop_back();  // the terminating zero
   return converted;
-}
-
-bool writeAll(HANDLE file, std::string_view text) {
-  while (!text.empty()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
-    if (WriteFile(file, text.data(), chunk, &written, nullptr) == 0 || written == 0) {
-      return false;
-    }
-    text.remove_prefix(written);
-  }
-  return true;
 }
 
 // A name beside `path` that no other file has: CREATE_NEW refuses an existing

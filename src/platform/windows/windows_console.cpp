@@ -18,6 +18,7 @@
 
 #include "console/escapes.h"
 #include "console/terminal_screen.h"
+#include "platform/windows/write_all.h"
 
 namespace tallowmere {
 namespace {
@@ -68,20 +69,6 @@ std::atomic<bool> ending{false};
 // Held by every write to the console, so the way out never cuts into the
 // middle of an escape sequence.
 std::mutex outputLock;
-
-// Writes all of `size` bytes, or gives up quietly on a real error: a console
-// that cannot be written to must not stop the game.
-void writeAll(HANDLE handle, const char* data, std::size_t size) {
-  while (size > 0) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    DWORD written = 0;
-    if (WriteFile(handle, data, chunk, &written, nullptr) == 0 || written == 0) {
-      return;
-    }
-    data += written;
-    size -= written;
-  }
-}
 
 // The whole screen buffer: every cell the console API clear and colour touch.
 bool screenBuffer(CONSOLE_SCREEN_BUFFER_INFO* info, DWORD* cells) {
@@ -139,7 +126,7 @@ void restoreUnlocked() {
                 escapes::LEAVE_GAME_SCREEN.size());
     size += escapes::LEAVE_GAME_SCREEN.size();
   }
-  writeAll(found.output, undo.data(), size);
+  writeAll(found.output, std::string_view(undo.data(), size));
   if (modesChanged.exchange(false)) {
     if (found.outputIsConsole) {
       SetConsoleMode(found.output, found.outputMode);
@@ -261,7 +248,7 @@ WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes, bool plain
       // The game's own screen, as on a terminal: the shell's window and its
       // scrollback come back as they were when the game ends.
       onGameScreen = true;
-      writeAll(found.output, escapes::ENTER_GAME_SCREEN.data(), escapes::ENTER_GAME_SCREEN.size());
+      writeAll(found.output, escapes::ENTER_GAME_SCREEN);
     }
   }
   if (found.inputIsConsole) {
@@ -298,7 +285,7 @@ void WindowsConsole::show(std::span<const Shown> shown) {
     // A console without escape sequences is given the same change through
     // its own API, after what came before it. The game's colours repaint
     // every cell, as the COLOR command does.
-    writeAll(found.output, bytes.data(), bytes.size());
+    writeAll(found.output, bytes);
     bytes.clear();
     if (value.what == Show::GAME_COLOURS) {
       paintByConsoleApi(GAME_ATTRIBUTES);
@@ -306,7 +293,7 @@ void WindowsConsole::show(std::span<const Shown> shown) {
       clearByConsoleApi();
     }
   }
-  writeAll(found.output, bytes.data(), bytes.size());
+  writeAll(found.output, bytes);
 }
 
 int WindowsConsole::screenColumns() {
