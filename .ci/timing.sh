@@ -32,6 +32,7 @@ step() {
   "$@"
   ci_step_names+=("$ci_step_current")
   ci_step_micros+=($((${EPOCHREALTIME/./} - ci_step_started)))
+  echo "=== $ci_step_current took $(ci_duration "${ci_step_micros[-1]}")"
   ci_step_current=""
 }
 
