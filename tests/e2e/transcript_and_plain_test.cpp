@@ -17,15 +17,6 @@
 namespace tallowmere::e2e {
 namespace {
 
-std::size_t countOf(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
-}
-
 // What follows a transcript's first line.
 std::string afterHeading(const std::string& transcript) {
   return transcript.substr(transcript.find('\n') + 1);

@@ -24,6 +24,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/posix/write_all.h"
+
 namespace tallowmere::e2e {
 namespace {
 
@@ -54,20 +56,8 @@ void setNonBlocking(int fd) {
 }
 
 void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      if (errno == EAGAIN) {
-        pollfd ready{fd, POLLOUT, 0};
-        ::poll(&ready, 1, SLICE_MS);
-        continue;
-      }
-      fail("write");
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
+  if (!tallowmere::writeAll(fd, text)) {
+    fail("write");
   }
 }
 

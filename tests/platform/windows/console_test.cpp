@@ -85,23 +85,11 @@ void typeWideKeys(std::wstring_view keys) {
 }
 
 void typeKeys(std::string_view keys) {
-  std::vector<INPUT_RECORD> records;
+  std::wstring wide;
   for (const char key : keys) {
-    for (const BOOL down : {TRUE, FALSE}) {
-      INPUT_RECORD record{};
-      record.EventType = KEY_EVENT;
-      record.Event.KeyEvent.bKeyDown = down;
-      record.Event.KeyEvent.wRepeatCount = 1;
-      record.Event.KeyEvent.wVirtualKeyCode = key == '\r' ? VK_RETURN : 0;
-      record.Event.KeyEvent.uChar.AsciiChar = key;
-      records.push_back(record);
-    }
+    wide += static_cast<wchar_t>(static_cast<unsigned char>(key));
   }
-  DWORD written = 0;
-  ASSERT_NE(
-      WriteConsoleInputA(keyboard(), records.data(), static_cast<DWORD>(records.size()), &written),
-      0);
-  ASSERT_EQ(written, records.size());
+  typeWideKeys(wide);
 }
 
 // What the console is like before the game, to compare with after it.
