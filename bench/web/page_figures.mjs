@@ -1,11 +1,13 @@
-// Figures of the page, printed and never judged: how closely the widget
-// shows the typed-out text to its pace, how soon the title appears after the
-// page is opened, and how much the browser downloads.
+// Figures of the page, printed and never judged: the gzipped bytes of
+// everything it loads, Lighthouse's scores with the page served compressed,
+// how soon the title appears after navigation, and how closely the page
+// shows the typed-out text to its pace.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import lighthouse from 'lighthouse';
 
-import {launchBrowser, openGame, serveFolder, typeKeys, waitForRead, waitForText} from
+import {launchBrowser, openGame, pressKeys, serveFolder, waitForRead, waitForTitle} from
     '../../tests/web/page_harness.mjs';
 
 const PAGE_DIR = process.env.TALLOWMERE_PAGE_DIR;
@@ -13,59 +15,69 @@ const LOADS = 5;
 const PACING_RUNS = 3;
 const PACED_CHARACTERS = 100;
 const DELAY_MS = 40;
-
-function gzippedKb(file) {
-  const bytes = fs.readFileSync(path.join(PAGE_DIR, file));
-  return `${(zlib.gzipSync(bytes, {level: 9}).length / 1024).toFixed(1)} KB gzipped ` +
-         `(${(bytes.length / 1024).toFixed(1)} KB)`;
-}
+const TYPED = 1;
 
 function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 }
 
-// From navigation to the first frame of the title in the widget's buffer.
+// Every file one visit loads, up to the title, and its size gzipped.
+async function weight(browser, url) {
+  const loaded = new Set();
+  const game = await openGame(browser, 'about:blank');
+  game.page.on('response', (response) => loaded.add(new URL(response.url()).pathname));
+  await game.page.goto(url);
+  await waitForTitle(game.page);
+  // The offline copy's files come after the title; they are the same files.
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await game.close();
+  const base = new URL(url).pathname;
+  return [...loaded].sort().map((name) => {
+    const file = path.join(PAGE_DIR, name.slice(base.length) || 'index.html');
+    const bytes = fs.readFileSync(file.endsWith('/') ? path.join(file, 'index.html') : file);
+    return {name: path.basename(file), gzipped: zlib.gzipSync(bytes, {level: 9}).length};
+  });
+}
+
+// From navigation to the first frame of the title on the page.
 async function timeToTitle(browser, url) {
-  const game = await openGame(browser, url);
-  await game.page.waitForFunction(() => {
-    const buffer = Module.terminal?.buffer.active;
-    for (let y = 0; buffer && y < buffer.length; ++y) {
-      if (buffer.getLine(y).translateToString(true).startsWith('TALLOWMERE')) {
+  const game = await openGame(browser, 'about:blank');
+  await game.page.evaluateOnNewDocument(() => {
+    new MutationObserver((changes, observer) => {
+      if (document.querySelector('#story .title')) {
         window.titleShownAt = performance.now();
-        return true;
+        observer.disconnect();
       }
-    }
-    return false;
-  }, {polling: 'raf', timeout: 30_000});
+    }).observe(document, {childList: true, subtree: true});
+  });
+  await game.page.goto(url);
+  await waitForTitle(game.page);
   const shownAt = await game.page.evaluate(() => window.titleShownAt);
   await game.close();
   return shownAt;
 }
 
 // The third passage of the opening is typed at 40 ms a character; each
-// character's time is when the widget has taken it in.
+// character's time is when the page is handed it to show.
 async function pacing(browser, url) {
   const game = await openGame(browser, url);
   const {page} = game;
-  await waitForText(page, 'TALLOWMERE');
-  await typeKeys(page, '', {enter: true});
+  await waitForTitle(page);
+  await pressKeys(page, 'Enter');
   for (let passage = 0; passage < 2; ++passage) {
     await waitForRead(page);
-    await typeKeys(page, '', {enter: true});
+    await pressKeys(page, 'Enter');
   }
-  await page.evaluate(() => {
+  await page.evaluate((typed) => {
     window.shownAt = [];
-    const terminal = Module.terminal;
-    const write = terminal.write.bind(terminal);
-    terminal.write = (data, done) => write(data, () => {
-      if (data.length === 1) {
+    const show = Module.showValues;
+    Module.showValues = (bytes) => {
+      if (bytes[0] === typed) {
         window.shownAt.push(performance.now());
       }
-      if (done) {
-        done();
-      }
-    });
-  });
+      show(bytes);
+    };
+  }, TYPED);
   await waitForRead(page);
   const shownAt = await page.evaluate(() => window.shownAt);
   await game.close();
@@ -80,24 +92,51 @@ async function pacing(browser, url) {
   };
 }
 
-const server = await serveFolder(path.dirname(PAGE_DIR));
+// Lighthouse's mobile preset (its default: a slow 4G and a four times
+// slower processor, simulated) on a fresh page.
+async function audit(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const result = await lighthouse(url, {output: 'json', logLevel: 'error'}, undefined, page);
+  await context.close();
+  const {categories, audits} = result.lhr;
+  const score = (name) => Math.round(categories[name].score * 100);
+  const failed = Object.values(audits).filter((a) => a.score !== null && a.score < 1 &&
+                                                     a.scoreDisplayMode === 'binary').map((a) => a.id);
+  return {
+    line: `performance ${score('performance')} (goal: at least 95), accessibility ` +
+          `${score('accessibility')}, best practices ${score('best-practices')}, SEO ${score('seo')} ` +
+          `(goal: 100 each); largest paint ${audits['largest-contentful-paint'].displayValue}, ` +
+          `blocking ${audits['total-blocking-time'].displayValue}`,
+    failed,
+  };
+}
+
+const server = await serveFolder(path.dirname(PAGE_DIR), {compress: true});
 const chromium = await launchBrowser();
 try {
   const url = `${server.url}${path.basename(PAGE_DIR)}/`;
+  const files = await weight(chromium.browser, url);
+  const total = files.reduce((sum, file) => sum + file.gzipped, 0);
+  console.log(`page: everything loaded, gzipped: ${(total / 1024).toFixed(1)} KB (goal: at most 80 KB); ` +
+              files.map((f) => `${f.name} ${(f.gzipped / 1024).toFixed(1)} KB`).join(', '));
+  const {line, failed} = await audit(chromium.browser, url);
+  console.log(`page: Lighthouse ${lighthouse.version ?? ''}mobile, served compressed: ${line}`);
+  if (failed.length > 0) {
+    console.log(`page: Lighthouse audits not passed: ${failed.join(', ')}`);
+  }
   const loads = [];
   for (let i = 0; i < LOADS; ++i) {
     loads.push(await timeToTitle(chromium.browser, url));
   }
   loads.sort((a, b) => a - b);
-  console.log(`page: tallowmere.wasm ${gzippedKb('tallowmere.wasm')}, tallowmere.js ` +
-              `${gzippedKb('tallowmere.js')}, xterm.js ${gzippedKb('xterm.js')}`);
   console.log(`page: navigation to the first title frame on localhost, ${LOADS} loads: ` +
-              `${loads.map((t) => `${Math.round(t)} ms`).join(', ')}`);
+              `${loads.map((t) => `${Math.round(t)} ms`).join(', ')} (goal: at most 150 ms)`);
   for (let run = 0; run < PACING_RUNS; ++run) {
     const paced = await pacing(chromium.browser, url);
-    console.log(`page: ${PACED_CHARACTERS} characters at ${DELAY_MS} ms as the widget shows ` +
+    console.log(`page: ${PACED_CHARACTERS} characters at ${DELAY_MS} ms as the page is handed ` +
                 `them: ${paced.actual.toFixed(1)} ms for ${paced.nominal} ms, ratio ` +
-                `${(paced.actual / paced.nominal).toFixed(4)} (goal: at most 1.01); pauses mean ` +
+                `${(paced.actual / paced.nominal).toFixed(4)} (goal: at most 1.001); pauses mean ` +
                 `${paced.mean.toFixed(2)} ms, 99th percentile ${paced.p99.toFixed(1)} ms, ` +
                 `latest ${paced.latest.toFixed(1)} ms`);
   }

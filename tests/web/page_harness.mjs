@@ -1,54 +1,77 @@
-// Serves a page folder on 127.0.0.1 and plays it in headless Chromium, with
-// real key events on the terminal widget and reads of the widget's buffer.
+// Serves a page folder on 127.0.0.1 and plays it in headless Chromium. The
+// cases speak only through the functions here (open a page, read the story,
+// type a line, press a key, tap), so that another browser's driver can stand
+// in for this one.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const CONTENT_TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
   '.css': 'text/css',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Long enough for a slow, shared machine; every wait has one.
 export const WAIT_MS = 30_000;
 
-// A static server for the folder `root`, as any web host would serve it.
-export async function serveFolder(root) {
+// A static server for the folder `root`, as any web host would serve it;
+// `compress` gzips every answer to a browser that takes it, as a host should.
+// `missing` names files it answers with 404, as a broken upload would.
+export async function serveFolder(root, {compress = false} = {}) {
+  const missing = new Set();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile() ||
+        missing.has(path.basename(file))) {
       response.writeHead(404).end();
       return;
     }
-    const type = CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream';
-    response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-store'});
-    fs.createReadStream(file).pipe(response);
+    const headers = {'Content-Type': CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream',
+                     'Cache-Control': 'no-cache'};
+    let body = fs.readFileSync(file);
+    if (compress && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+      body = zlib.gzipSync(body, {level: 9});
+      headers['Content-Encoding'] = 'gzip';
+    }
+    response.writeHead(200, headers).end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    missing,
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(resolve);
+    }),
   };
 }
 
 // Debian's Chromium, headless, with a fresh profile and nothing that reaches
 // for the network (this machine has none).
-export async function launchBrowser() {
+export async function launchBrowser({debuggingPort} = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowmere-chromium-'));
+  const args = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--no-first-run',
+                '--window-size=1366,768'];
+  if (debuggingPort) {
+    args.push(`--remote-debugging-port=${debuggingPort}`);
+  }
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-first-run',
-           '--window-size=1280,800'],
+    args,
   });
   return {
     browser,
@@ -59,11 +82,11 @@ export async function launchBrowser() {
   };
 }
 
-// A page in a context of its own, so its IndexedDB and its settings start
-// empty. `touch` makes it a phone's touch screen; `reducedMotion` is the
-// player's wish for less motion; `beforeLoad` runs in the page before its
-// scripts.
-export async function openGame(browser, url, {width = 1280, height = 800, touch = false,
+// A page in a context of its own, so its IndexedDB, its settings and its
+// offline copy start empty. `touch` makes it a phone's touch screen;
+// `reducedMotion` is the player's wish for less motion; `beforeLoad` runs in
+// the page before its scripts.
+export async function openGame(browser, url, {width = 1366, height = 768, touch = false,
                                               reducedMotion = false, beforeLoad} = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -77,55 +100,36 @@ export async function openGame(browser, url, {width = 1280, height = 800, touch 
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(url);
-  return {page, errors, close: () => context.close()};
+  return {page, errors, context, close: () => context.close()};
 }
 
-// The widget's whole buffer, scrollback included, one string per row.
-export function screenRows(page) {
-  return page.evaluate(() => {
-    const buffer = Module.terminal.buffer.active;
-    const rows = [];
-    for (let y = 0; y < buffer.length; ++y) {
-      rows.push(buffer.getLine(y).translateToString(true));
-    }
-    return rows;
-  });
+// The story as shown, passages being typed included, one string per line.
+export function storyLines(page) {
+  return page.evaluate(() => (document.getElementById('story').innerText + '\n' +
+                              document.getElementById('typing').innerText).split('\n'));
 }
 
 export async function waitForText(page, text) {
-  await page.waitForFunction((wanted) => {
-    const buffer = Module.terminal?.buffer.active;
-    for (let y = 0; buffer && y < buffer.length; ++y) {
-      if (buffer.getLine(y).translateToString(true).includes(wanted)) {
-        return true;
-      }
-    }
-    return false;
-  }, {polling: 20, timeout: WAIT_MS}, text);
+  await page.waitForFunction((wanted) =>
+    (document.getElementById('story').textContent + document.getElementById('typing').textContent)
+        .includes(wanted), {polling: 20, timeout: WAIT_MS}, text);
 }
 
-// Until the game waits for a key with nothing typed ahead, and the widget has
-// shown everything written before the wait.
+// Until the game waits for the player (a key, Enter or a line) with nothing
+// sent ahead, and the page has shown everything before the wait.
 export async function waitForRead(page) {
-  await page.waitForFunction(() => Module.wakeReader && Module.typedBytes.length === 0,
+  await page.waitForFunction(() => window.Module && Module.sentBytes &&
+                                   Module.sentBytes.length === 0 && Module.waiting() !== '',
                              {polling: 20, timeout: WAIT_MS});
-  await page.evaluate(() => new Promise((resolve) => Module.terminal.write('', resolve)));
 }
 
-// Keys typed on the widget's own text area, as a player types them.
-export async function typeKeys(page, text, {enter = false} = {}) {
-  await page.focus('.xterm-helper-textarea');
-  if (text.length > 0) {
-    await page.keyboard.type(text);
-  }
-  if (enter) {
-    await page.keyboard.press('Enter');
-  }
+// The title drawn.
+export async function waitForTitle(page) {
+  await page.waitForSelector('#story .title', {timeout: WAIT_MS});
 }
 
-// A line typed into the page's own input field, as a phone's keyboard types
-// it, and sent with the keyboard's Enter.
-export async function typeInField(page, text) {
+// A line typed into the input line and sent with Enter, as a player types it.
+export async function typeLine(page, text) {
   await page.focus('#line');
   if (text.length > 0) {
     await page.keyboard.type(text);
@@ -133,7 +137,15 @@ export async function typeInField(page, text) {
   await page.keyboard.press('Enter');
 }
 
-// What the live region has said so far, one string per passage.
-export function spokenPassages(page) {
-  return page.$$eval('#spoken > *', (passages) => passages.map((p) => p.textContent));
+// Keys pressed wherever the focus is.
+export async function pressKeys(page, ...keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+  }
+}
+
+// A tap (or a click) on an element.
+export async function tap(page, selector) {
+  const box = await (await page.$(selector)).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + Math.min(box.height / 2, 40));
 }

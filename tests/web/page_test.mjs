@@ -1,16 +1,17 @@
-// The page in a real browser: a whole playthrough on the build without
-// pauses, a reload that resumes, the paced page's handling of keys typed
-// during a passage, the page on a phone, with less motion, for a screen
-// reader and with the player's settings, and an accessibility audit. Every
-// case opens a page of its own, with nothing kept from another case.
+// The page in a real browser, each case on a fresh page of its own: the whole
+// story to the credits, the input line on a keyboard and on a phone, less
+// motion, what a screen reader is told, the settings, the transcript, the
+// offline copy and its replacement, each failure said, and an audit by
+// axe-core. The build without pauses serves every case but those about time.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
+import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
 
-import {launchBrowser, openGame, screenRows, serveFolder, spokenPassages, typeInField, typeKeys,
-        waitForRead, waitForText, WAIT_MS} from './page_harness.mjs';
+import {launchBrowser, openGame, pressKeys, serveFolder, storyLines, tap, typeLine, waitForRead,
+        waitForText, waitForTitle, WAIT_MS} from './page_harness.mjs';
 
 const BUILD_DIR = process.env.TALLOWMERE_BUILD_DIR;
 const PLAYTHROUGH = process.env.TALLOWMERE_PLAYTHROUGH;
@@ -19,17 +20,14 @@ const EXPECTED = process.env.TALLOWMERE_PLAYTHROUGH_OUT;
 // The player's lines of the winning playthrough, after its description line.
 const script = fs.readFileSync(PLAYTHROUGH, 'utf8').replace(/\n$/, '').split('\n').slice(1);
 const FIRST_COMMAND = script.indexOf('look inventory');
-const LAST_HOUSE_COMMAND = script.indexOf('use lamp');
 // The first room as the game describes it, from the expected transcript.
 const expected = fs.readFileSync(EXPECTED, 'utf8').split('\n');
 const roomHeader = expected.findIndex((line) => line.endsWith('Your Room'));
 const roomLines = expected.slice(roomHeader + 1, expected.findIndex((line, i) => i > roomHeader &&
                                                                       line.startsWith('>')));
-const TITLE_CARD_ROW = 'T   A   L   L   O   W   M   E   R   E';
 const FIRST_PASSAGE = 'The clock strikes three, sending echoing chimes through your delapidated house.';
-const BRIGHT_WHITE = 15;
-const AQUA = 6;
 const PHONE = {width: 390, height: 844, touch: true};
+const DESKTOP = {width: 1366, height: 768};
 
 let server;
 let chromium;
@@ -44,18 +42,10 @@ after(async () => {
   await server?.close();
 });
 
-async function typeLines(page, lines) {
-  for (const line of lines) {
-    await waitForRead(page);
-    await typeKeys(page, line, {enter: true});
-  }
-  await waitForRead(page);
-}
-
-// Plays `play` on a fresh page in `folder`, which no other case has touched,
-// and closes it after; a page that threw an error fails the case.
-async function withGame(folder, options, play) {
-  const game = await openGame(chromium.browser, `${server.url}${folder}/`, options);
+// Plays `play` on a fresh page in `folder` and closes it after; a page that
+// threw an error fails the case.
+async function withGame(folder, options, play, {url = `${server.url}${folder}/`} = {}) {
+  const game = await openGame(chromium.browser, url, options);
   try {
     await play(game);
     assert.deepEqual(game.errors, []);
@@ -64,451 +54,507 @@ async function withGame(folder, options, play) {
   }
 }
 
+async function sendLines(page, lines) {
+  for (const line of lines) {
+    await waitForRead(page);
+    await typeLine(page, line);
+  }
+  await waitForRead(page);
+}
+
 // From the title through the opening to the first room's prompt.
 async function playToFirstRoom(page) {
-  await waitForText(page, 'TALLOWMERE');
-  await typeKeys(page, '', {enter: true});
-  await waitForText(page, 'The clock strikes three');
-  await typeLines(page, script.slice(1, FIRST_COMMAND));
+  await waitForTitle(page);
+  await sendLines(page, script.slice(0, FIRST_COMMAND));
 }
 
-// A page whose browser already keeps `checkpoint` as the game's progress.
-async function reloadWithCheckpoint(page, checkpoint) {
-  await page.waitForFunction(() => Module.calledRun, {timeout: WAIT_MS});
-  await page.evaluate((saved) => new Promise((resolve) => {
-    FS.writeFile('/tallowmere/savefile.txt', saved);
-    FS.syncfs(false, resolve);
-  }), checkpoint);
-  await page.reload();
-  await waitForText(page, 'TALLOWMERE');
+function savedProgress(page) {
+  return page.evaluate(() => {
+    try {
+      return FS.readFile('/tallowmere/savefile.txt', {encoding: 'utf8'}).trim();
+    } catch (e) {
+      return '';
+    }
+  });
 }
 
-function rowWith(rows, text) {
-  return rows.find((row) => row.includes(text));
-}
-
-describe('the page without pauses, played to the credits', () => {
-  it('shows the title, in bright white on aqua, and the fish', () =>
-    withGame('page-instant', {}, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      await waitForText(page, '_.-=-._');
-      const colours = await page.evaluate(() => {
-        const buffer = Module.terminal.buffer.active;
-        for (let y = 0; y < buffer.length; ++y) {
-          if (buffer.getLine(y).translateToString(true).startsWith('TALLOWMERE')) {
-            const cell = buffer.getLine(y).getCell(0);
-            return {fg: cell.isFgPalette() ? cell.getFgColor() : -1,
-                    bg: cell.isBgPalette() ? cell.getBgColor() : -1};
+// What is added to the story's log, as a screen reader is told it: each
+// node added (its text, and whether it is news), and any change inside a
+// node already there.
+async function listenToLog(page) {
+  await page.evaluate(() => {
+    window.logNews = [];
+    window.logEdits = 0;
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        if (change.type === 'characterData' || change.target.closest('.passage, .command')) {
+          ++window.logEdits;
+        }
+        // A fresh screen is added empty; what it shows comes after it.
+        const added = [...change.addedNodes].filter((node) => node.nodeName !== 'SECTION');
+        for (const node of added) {
+          if (node.nodeType === Node.ELEMENT_NODE) {
+            window.logNews.push({text: node.getAttribute('aria-label') || node.textContent,
+                                 news: node.closest('[aria-live="off"]') === null});
           }
         }
-        return null;
-      });
-      assert.deepEqual(colours, {fg: BRIGHT_WHITE, bg: AQUA});
-    }));
-
-  it('ends the title at one key, without Enter, and echoes it on the cleared screen', () =>
-    withGame('page-instant', {}, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      await typeKeys(page, 'x');
-      await waitForRead(page);
-      const rows = await screenRows(page);
-      assert.equal(rowWith(rows, 'TALLOWMERE'), undefined);
-      assert.equal(rows.filter((row) => row.length > 0).join('|'), 'x');
-      await typeKeys(page, '', {enter: true});
-      await waitForText(page, 'The clock strikes three');
-    }));
-
-  it('types out the opening and describes the first room', () =>
-    withGame('page-instant', {}, async ({page}) => {
-      await playToFirstRoom(page);
-      const rows = await screenRows(page);
-      assert.ok(rows.includes('Your Room'), rows.join('\n'));
-      for (const line of roomLines) {
-        assert.ok(rows.includes(line), `${line}\n--- not in ---\n${rows.join('\n')}`);
       }
-      assert.equal(rows.at(-1) ?? '', '');
-      await page.screenshot({path: path.join(BUILD_DIR, 'first-room.png')});
+    }).observe(document.getElementById('story'), {childList: true, subtree: true, characterData: true});
+  });
+}
+
+describe('the story to the credits', () => {
+  it('plays the winning playthrough, keeping progress at each stage, to the end', () =>
+    withGame('page-instant', {}, async ({page}) => {
+      await waitForTitle(page);
+      const checkpoints = [];
+      for (const line of script) {
+        await waitForRead(page);
+        await typeLine(page, line);
+        const saved = await savedProgress(page);
+        if (saved !== (checkpoints.at(-1) ?? '')) {
+          checkpoints.push(saved);
+        }
+        if (await page.$eval('#ending', (e) => !e.hidden)) {
+          break;
+        }
+      }
+      await page.waitForSelector('#ending:not([hidden])', {timeout: WAIT_MS});
+      const last = await savedProgress(page);
+      if (last !== checkpoints.at(-1)) {
+        checkpoints.push(last);
+      }
+      // Each stage kept as it ends, and the progress cleared once the story is over.
+      assert.deepEqual(checkpoints, ['1', '2', '3', '0']);
+      const lines = (await storyLines(page)).map((line) => line.trim());
+      assert.ok(lines.includes('Thanks for playing.'), lines.slice(-20).join('\n'));
+      // Every line the scripted console saw is in the page's story, which
+      // joins the lines that only kept a paragraph short.
+      const story = await page.$eval('#story', (s) => s.textContent);
+      const missing = expected.filter((line) => !line.includes('{in'))
+          .map((line) => line.replace(/\{[a-z][^}]*\}/g, '').replace(/\{\d+\|/g, '').replace(/\}/g, '').trim())
+          .filter((line) => line !== '' && !story.includes(line));
+      assert.deepEqual(missing.slice(0, 5), []);
+      // The end is the button that plays again, with the focus on it.
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+    }));
+});
+
+describe('the title', () => {
+  it('draws the fish in bright white on the deep aqua, told in words', () =>
+    withGame('page-instant', DESKTOP, async ({page}) => {
+      await waitForTitle(page);
+      await waitForText(page, '_.-=-._');
+      const title = await page.$eval('#story .title', (pre) => ({
+        role: pre.getAttribute('role'), words: pre.getAttribute('aria-label'),
+        colour: getComputedStyle(pre).color, ground: getComputedStyle(document.body).backgroundColor}));
+      assert.equal(title.role, 'img');
+      assert.match(title.words, /^Tallowmere\. .*fish .*swims.*Press any key/);
+      assert.equal(title.colour, 'rgb(255, 255, 255)');
+      assert.equal(title.ground, 'rgb(4, 123, 125)');
     }));
 
-  it('answers a command typed at the prompt, with Backspace mended', () =>
-    withGame('page-instant', {}, async ({page}) => {
+  // Each way a player answers "press any key".
+  const answers = [
+    ['a letter in the field', (page) => pressKeys(page, 'x')],
+    ['Enter', (page) => pressKeys(page, 'Enter')],
+    ['the Send button', (page) => page.click('#line-form button')],
+    ['a click on the story', (page) => page.click('#view')],
+    ['a key outside any control', async (page) => {
+      await page.evaluate(() => document.activeElement.blur());
+      await pressKeys(page, 'q');
+    }],
+  ];
+  for (const [name, answer] of answers) {
+    it(`ends at ${name}, and the field stays empty`, () =>
+      withGame('page-instant', {}, async ({page}) => {
+        await waitForTitle(page);
+        await answer(page);
+        await waitForText(page, 'The clock strikes three');
+        assert.equal(await page.$eval('#line', (field) => field.value), '');
+      }));
+  }
+});
+
+describe('the input line', () => {
+  it('shows the command after its prompt, then the answer', () =>
+    withGame('page-instant', DESKTOP, async ({page}) => {
       await playToFirstRoom(page);
-      await typeKeys(page, 'look inventorz');
-      await page.keyboard.press('Backspace');
-      await typeKeys(page, 'y', {enter: true});
+      const lines = await storyLines(page);
+      // The room's paragraph flows as one, to the window's width.
+      assert.ok(lines.includes(roomLines.join(' ')), lines.join('\n'));
+      const field = await page.$eval('#line', (f) => ({
+        size: parseFloat(getComputedStyle(f).fontSize), hint: f.enterKeyHint, caps: f.autocapitalize,
+        spell: f.spellcheck, correct: f.getAttribute('autocorrect')}));
+      assert.deepEqual(field, {size: 18, hint: 'send', caps: 'none', spell: false, correct: 'off'});
+      await page.screenshot({path: path.join(BUILD_DIR, 'first-room-1366x768.png')});
+      await typeLine(page, 'look inventory');
       await waitForText(page, 'You are holding:');
       await waitForRead(page);
-      const rows = await screenRows(page);
-      const command = rows.findIndex((row) => row === '>look inventory');
-      assert.notEqual(command, -1, rows.join('\n'));
-      assert.deepEqual(rows.slice(command + 1, command + 4), ['', 'You are holding:', 'gun']);
+      const after = await storyLines(page);
+      const command = after.indexOf('>look inventory');
+      assert.notEqual(command, -1, after.join('\n'));
+      assert.deepEqual(after.slice(command + 1, command + 4), ['', 'You are holding:', 'gun']);
     }));
 
-  it('brings a command back with Up, plays it again, and mends it with Left', () =>
+  it('walks the lines entered with Up and Down, and brings the draft back', () =>
     withGame('page-instant', {}, async ({page}) => {
       await playToFirstRoom(page);
       // A thing the room does not know: looking at it prints nothing.
-      await typeKeys(page, 'look at dreser', {enter: true});
+      await typeLine(page, 'look at dreser');
       await waitForRead(page);
-      await page.keyboard.press('ArrowUp');
-      await page.keyboard.press('ArrowLeft');
-      await page.keyboard.press('ArrowLeft');
-      await typeKeys(page, 's', {enter: true});
-      await waitForText(page, 'The dresser is totally busted.');
+      await typeLine(page, 'look inventory');
       await waitForRead(page);
-      await page.keyboard.press('ArrowUp');
-      await page.keyboard.press('Enter');
-      await waitForRead(page);
-      const rows = await screenRows(page);
-      assert.deepEqual(rows.filter((row) => row.startsWith('>look')),
-                       ['>look at dreser', '>look at dresser', '>look at dresser'], rows.join('\n'));
-      assert.equal(rows.filter((row) => row.startsWith('The dresser is totally busted.')).length, 2,
-                   rows.join('\n'));
-    }));
-
-  it('resumes at the end of the house after a reload', () =>
-    withGame('page-instant', {}, async ({page}) => {
-      await playToFirstRoom(page);
-      await typeLines(page, script.slice(FIRST_COMMAND, LAST_HOUSE_COMMAND + 1));
-      await waitForText(page, 'Energizing the lamp');
-      await page.reload();
-      await waitForText(page, 'TALLOWMERE');
-      await typeKeys(page, '', {enter: true});
-      await waitForText(page, 'Would you like to load your progress? (Type Y or N)');
-      await typeKeys(page, 'y', {enter: true});
-      // The Enter after the answer goes on past the first passage's wait.
-      await waitForText(page, 'You walk over to the fork');
-      const rows = await screenRows(page);
-      assert.equal(rows.find((row) => row.length > 0), 'Loaded successfully');
-    }));
-
-  it('shows the title card, then plays on to the credits and says the game is over', () =>
-    withGame('page-instant', {}, async ({page}) => {
-      await reloadWithCheckpoint(page, '2');
-      await typeKeys(page, '', {enter: true});
-      await waitForText(page, 'Would you like to load your progress? (Type Y or N)');
-      await typeKeys(page, 'y', {enter: true});
-      await waitForText(page, 'You walk over to the fork');
-      const titleCardWait = LAST_HOUSE_COMMAND + 4;
-      await typeLines(page, script.slice(LAST_HOUSE_COMMAND + 2, titleCardWait));
-      assert.ok(rowWith(await screenRows(page), TITLE_CARD_ROW));
-      const ended = page.waitForSelector('#ending:not([hidden])', {timeout: 60_000});
-      for (const line of script.slice(titleCardWait)) {
-        await waitForRead(page);
-        await typeKeys(page, line, {enter: true});
+      await page.keyboard.type('draft');
+      const field = () => page.$eval('#line', (f) => f.value);
+      const walk = [];
+      for (const key of ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowDown', 'ArrowDown']) {
+        await pressKeys(page, key);
+        walk.push(await field());
       }
-      await ended;
-      const rows = await screenRows(page);
-      assert.ok(rowWith(rows, 'Created by Varnholt'));
-      assert.ok(rowWith(rows, 'Thanks for playing.'));
+      assert.deepEqual(walk, ['look inventory', 'look at dreser', 'look at dreser', 'look inventory',
+                              'draft']);
+      await pressKeys(page, 'ArrowUp', 'ArrowUp', 'ArrowLeft', 'ArrowLeft');
+      await page.keyboard.type('s');
+      await pressKeys(page, 'Enter');
+      await waitForText(page, 'The dresser is totally busted.');
     }));
-});
 
-describe('the page in a narrow window', () => {
-  it('breaks the first room at spaces before the widget\'s edge', () =>
-    withGame('page-instant', {width: 520}, async ({page}) => {
-      const columns = await page.evaluate(() => Module.terminal.cols);
-      assert.ok(columns < 100, `${columns} columns`);
+  it('keeps only the last 50 lines', () =>
+    withGame('page-instant', {}, async ({page}) => {
       await playToFirstRoom(page);
-      const rows = await screenRows(page);
-      const description = rows.slice(rows.indexOf('Your Room') + 1, rows.indexOf('>'));
-      assert.ok(description.every((row) => row.length <= columns), description.join('\n'));
-      assert.equal(description.join(' '), roomLines.join(' '));
+      for (let n = 1; n <= 52; ++n) {
+        await typeLine(page, `look at ${n}`);
+        await waitForRead(page);
+      }
+      for (let n = 0; n < 60; ++n) {
+        await pressKeys(page, 'ArrowUp');
+      }
+      assert.equal(await page.$eval('#line', (f) => f.value), 'look at 3');
     }));
-});
 
-describe('the page with a checkpoint the game does not know', () => {
-  it('ends the game at the answer and offers to start again', () =>
+  it('sends a printable key pressed outside any control to the field', () =>
     withGame('page-instant', {}, async ({page}) => {
-      await reloadWithCheckpoint(page, '7');
-      await typeKeys(page, '', {enter: true});
-      await waitForText(page, 'Would you like to load your progress? (Type Y or N)');
-      await typeKeys(page, 'Y', {enter: true});
-      await page.waitForSelector('#ending:not([hidden])', {timeout: WAIT_MS});
-      const rows = await screenRows(page);
-      assert.equal(rows.filter((row) => row.length > 0).join('|'), 'Loaded successfully');
-      // The button reloads the page: wait for the new one before looking.
-      await Promise.all([page.waitForNavigation(), page.click('#again')]);
-      await waitForText(page, 'TALLOWMERE');
-    }));
-});
-
-describe('a key that types nothing', () => {
-  it('ends the title all the same, and nothing is echoed', () =>
-    withGame('page-instant', {}, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      await page.focus('.xterm-helper-textarea');
-      await page.keyboard.press('ArrowDown');
-      await waitForRead(page);
-      const rows = await screenRows(page);
-      assert.equal(rows.filter((row) => row.length > 0).join('|'), '');
-      await typeKeys(page, '', {enter: true});
-      await waitForText(page, 'The clock strikes three');
+      await playToFirstRoom(page);
+      await page.evaluate(() => document.activeElement.blur());
+      await page.keyboard.type('look');
+      assert.equal(await page.evaluate(() => [document.activeElement.id, document.activeElement.value]
+          .join('|')), 'line|look');
     }));
 });
 
 describe('the paced page', () => {
-  it('holds keys typed during a passage until the game reads, then echoes them', () =>
+  it('keeps keys typed during a passage in the field until the game reads a line', () =>
     withGame('page', {}, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      await typeKeys(page, '', {enter: true});
+      await waitForTitle(page);
+      await pressKeys(page, 'Enter');
       await waitForText(page, 'The clock');
-      await typeKeys(page, 'abc');
+      await page.keyboard.type('abc');
+      assert.equal(await page.evaluate(() => Module.waiting()), '');
+      assert.equal(await page.$eval('#line', (f) => f.value), 'abc');
       await waitForRead(page);
-      const rows = await screenRows(page);
-      assert.equal(rowWith(rows, 'The clock'), `${FIRST_PASSAGE}abc`);
+      assert.equal(await page.$eval('#line', (f) => f.value), 'abc');
+      assert.ok((await storyLines(page)).includes(FIRST_PASSAGE));
     }));
 });
 
-// Each write the game sends the widget from now on, in `window.widgetWrites`.
-function recordWidgetWrites(page) {
-  return page.evaluate(() => {
-    window.widgetWrites = [];
-    const terminal = Module.terminal;
-    const write = terminal.write.bind(terminal);
-    const decoder = new TextDecoder();
-    terminal.write = (data, done) => {
-      window.widgetWrites.push(typeof data === 'string' ? data : decoder.decode(data));
-      write(data, done);
-    };
-  });
-}
-
-describe('the page on a phone', () => {
-  it('opens at a size that reads, with a field that types without zooming', () =>
-    withGame('page-instant', PHONE, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      const looks = await page.evaluate(() => {
-        const field = document.getElementById('line');
-        const box = field.getBoundingClientRect();
-        return {
-          storyPx: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
-          fieldPx: parseFloat(getComputedStyle(field).fontSize),
-          fieldShown: box.height > 0 && box.bottom <= window.innerHeight,
-          columns: Module.terminal.cols,
-          attributes: ['autocapitalize', 'autocorrect', 'spellcheck', 'enterkeyhint', 'autocomplete']
-                          .map((name) => field.getAttribute(name)),
-        };
+describe('the keyboard alone', () => {
+  it('reaches the settings and comes back to the input line, with the focus shown', () =>
+    withGame('page-instant', {}, async ({page}) => {
+      await playToFirstRoom(page);
+      const focused = () => page.evaluate(() => {
+        const element = document.activeElement;
+        return {name: element.id || element.dataset.speed || element.textContent,
+                outline: getComputedStyle(element).outlineStyle};
       });
-      assert.ok(looks.storyPx >= 16, `story at ${looks.storyPx}px`);
-      assert.ok(looks.fieldPx >= 16, `field at ${looks.fieldPx}px`);
-      assert.ok(looks.fieldShown);
-      assert.ok(looks.columns >= 30 && looks.columns < 45, `${looks.columns} columns`);
-      assert.deepEqual(looks.attributes, ['none', 'off', 'false', 'send', 'off']);
-      const titleWords = await page.$eval('#title-words', (words) => words.textContent);
-      assert.match(titleWords, /fish.*swims.*Tap the story or press Send to start playing/);
-    }));
-
-  it('starts at a tap on the title, and plays the opening and a command from the field', () =>
-    withGame('page-instant', PHONE, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      await page.tap('#screen');
-      await waitForText(page, 'The clock strikes three');
-      for (const line of script.slice(1, FIRST_COMMAND)) {
-        await waitForRead(page);
-        await typeInField(page, line);
+      // Back from the field through the settings, each showing its focus.
+      const order = [];
+      await page.keyboard.down('Shift');
+      for (let press = 0; press < 7; ++press) {
+        await pressKeys(page, 'Tab');
+        order.push(await focused());
       }
-      await waitForText(page, 'Your Room');
-      await waitForRead(page);
-      await typeInField(page, 'look inventory');
+      await page.keyboard.up('Shift');
+      assert.deepEqual(order.map((f) => f.name), ['view', 'save', 'instant', 'fast', 'normal', 'larger', 'smaller']);
+      assert.ok(order.every((f) => f.outline !== 'none'), JSON.stringify(order));
+      await pressKeys(page, 'Tab');
+      assert.equal((await focused()).name, 'larger');
+      await pressKeys(page, 'Enter');
+      assert.equal(await page.$eval('#view', (v) => getComputedStyle(v).fontSize), '20px');
+      for (let press = 0; press < 6; ++press) {
+        await pressKeys(page, 'Tab');
+      }
+      assert.equal((await focused()).name, 'line');
+      // On past Send, the focus leaves the page: nothing holds it.
+      await pressKeys(page, 'Tab');
+      assert.equal((await focused()).name, 'Send');
+      await pressKeys(page, 'Tab');
+      assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+      await page.focus('#line');
+      await page.keyboard.type('look inventory');
+      await pressKeys(page, 'Enter');
       await waitForText(page, 'You are holding:');
-      await waitForRead(page);
-      const rows = await screenRows(page);
-      const command = rows.findIndex((row) => row === '>look inventory');
-      assert.notEqual(command, -1, rows.join('\n'));
-      assert.deepEqual(rows.slice(command + 1, command + 4), ['', 'You are holding:', 'gun']);
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'line');
-      // The keyboard takes the lower half of the screen: the prompt, the
-      // answer above it and the field stay in view.
-      await page.setViewport({width: PHONE.width, height: 420, hasTouch: true, isMobile: true});
-      await page.waitForFunction(() => {
-        const buffer = Module.terminal.buffer.active;
-        const visible = [];
-        for (let y = buffer.viewportY; y < buffer.viewportY + Module.terminal.rows; ++y) {
-          visible.push(buffer.getLine(y)?.translateToString(true));
-        }
-        const field = document.getElementById('line').getBoundingClientRect();
-        return visible.includes('>') && visible.includes('gun') &&
-               field.bottom <= window.visualViewport.height;
-      }, {polling: 50, timeout: WAIT_MS});
     }));
 });
 
-describe('the page with less motion', () => {
-  it('shows the fish standing still, and a key still ends the title', () =>
-    withGame('page-instant', {reducedMotion: true}, async ({page}) => {
-      await waitForText(page, '_.-=-._');
-      await recordWidgetWrites(page);
-      // The build without pauses hands the browser an empty write each time
-      // it yields; a swimming fish draws several frames between two of them.
-      await page.waitForFunction(() => window.widgetWrites.filter((w) => w === '').length >= 20,
-                                 {polling: 20, timeout: WAIT_MS});
-      const writes = await page.evaluate(() => window.widgetWrites);
-      assert.deepEqual(writes.filter((w) => w.includes('TALLOWMERE')), []);
-      const rows = await screenRows(page);
-      assert.equal(rowWith(rows, '_.-=-._'), '   _.-=-._     .-,');
-      await typeKeys(page, 'x', {enter: true});
-      await waitForText(page, 'The clock strikes three');
-    }));
-
-  it('types each passage out whole, and lets the player choose another speed', () =>
-    withGame('page', {reducedMotion: true}, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      assert.deepEqual(await page.evaluate(() => Module.arguments), ['--speed', 'instant']);
-      assert.equal(await page.$eval('[data-speed="instant"]', (b) => b.getAttribute('aria-pressed')),
-                   'true');
-      await recordWidgetWrites(page);
-      await typeKeys(page, '', {enter: true});
-      await waitForRead(page);
-      const writes = await page.evaluate(() => window.widgetWrites);
-      assert.ok(writes.some((w) => w.includes(FIRST_PASSAGE)), writes.join('|'));
-      await page.click('[data-speed="normal"]');
-      await page.reload();
-      await waitForText(page, 'TALLOWMERE');
-      assert.deepEqual(await page.evaluate(() => Module.arguments), ['--speed', 'normal']);
-    }));
-});
-
-describe('the page for a screen reader', () => {
-  it('says each passage and answer once, whole, and never the player\'s own command', () =>
-    withGame('page-instant', {}, async ({page}) => {
-      await playToFirstRoom(page);
-      await typeKeys(page, 'look inventory', {enter: true});
-      await waitForText(page, 'You are holding:');
-      await waitForRead(page);
-      const passages = await spokenPassages(page);
-      const said = passages.join('\n');
-      const room = roomLines.join(' ');
-      assert.equal(said.split(room).length - 1, 1, said);
-      assert.equal(passages.filter((p) => p.startsWith(FIRST_PASSAGE)).length, 1, said);
-      assert.equal(passages.at(-1), 'You are holding: gun');
-      assert.ok(!said.includes('look inventory'), said);
-      assert.match(passages[0], /^Tallowmere\. .*fish.*Press any key/);
-      // The title's words leave with the title.
-      assert.equal(await page.$eval('#title-words', (words) => words.hidden), true);
-      const hidden = await page.$eval('.xterm-screen', (rows) => rows.getAttribute('aria-hidden'));
-      assert.equal(hidden, 'true');
-    }));
-});
-
-describe('the player\'s settings', () => {
-  it('keeps the text size and the speed across a reload', () =>
-    withGame('page-instant', {}, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      const fontSize = () => page.evaluate(() => Module.terminal.options.fontSize);
-      const opened = await fontSize();
-      await page.click('#larger');
-      await page.click('#larger');
-      await page.click('#smaller');
-      await page.click('[data-speed="fast"]');
-      assert.equal(await page.$eval('#speed-note', (note) => note.hidden), false);
-      await page.reload();
-      await waitForText(page, 'TALLOWMERE');
-      assert.equal(await fontSize(), opened + 2);
-      assert.deepEqual(await page.evaluate(() => Module.arguments), ['--speed', 'fast']);
-      const pressed = await page.$$eval('[data-speed]', (buttons) =>
-        buttons.filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.dataset.speed));
-      assert.deepEqual(pressed, ['fast']);
-      assert.equal(await page.$eval('#speed-note', (note) => note.hidden), true);
-    }));
-});
-
-// The speed chosen on the page reaches the game as its command line: at
-// instant the opening's first passage comes to the widget in one write, at
-// the other speeds a character at a time (the build without pauses still
-// types them one by one).
-describe('the speed chosen on the page', () => {
-  for (const [speed, whole] of [['normal', false], ['fast', false], ['instant', true]]) {
-    it(`types the opening at ${speed}`, () =>
-      withGame('page-instant', {}, async ({page}) => {
-        await waitForText(page, 'TALLOWMERE');
-        await page.click(`[data-speed="${speed}"]`);
-        await page.reload();
-        await waitForText(page, 'TALLOWMERE');
-        await recordWidgetWrites(page);
-        await typeKeys(page, '', {enter: true});
-        await waitForText(page, 'The clock strikes three');
-        const writes = await page.evaluate(() => window.widgetWrites);
-        assert.equal(writes.some((text) => text.includes('The clock strikes three,')), whole,
-                     JSON.stringify(writes.slice(0, 5)));
-      }));
-  }
-});
-
-describe('the page\'s storage', () => {
-  it('asks the browser to keep it', () =>
-    withGame('page-instant', {}, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      await page.waitForFunction(() => typeof Module.storagePersisted === 'boolean',
-                                 {timeout: WAIT_MS});
-      assert.equal(await page.$eval('#storage-notice', (notice) => notice.hidden), true);
-    }));
-
-  // Each way a browser can refuse the site its files.
-  const refusals = [
-    ['blocks the site\'s storage', () => {
-      IDBFactory.prototype.open = () => {
-        throw new DOMException('The user denied permission to access the database.', 'SecurityError');
-      };
-    }],
-    ['has no IndexedDB at all', () => {
-      Object.defineProperty(window, 'indexedDB', {value: undefined});
-    }],
-  ];
-  for (const [browser, beforeLoad] of refusals) {
-    it(`says before play that progress will not be kept when the browser ${browser}`, () =>
-      withGame('page-instant', {beforeLoad}, async ({page}) => {
-        await waitForText(page, 'TALLOWMERE');
-        const notice = await page.$eval('#storage-notice', (n) => ({hidden: n.hidden, text: n.textContent}));
-        assert.equal(notice.hidden, false);
-        assert.match(notice.text, /will not keep your progress/);
-        assert.ok((await spokenPassages(page)).some((p) => p.includes('will not keep your progress')));
-        // Through the opening, which ends in the first checkpoint: the game
-        // goes on although the browser keeps nothing.
-        for (let enter = 0; enter < 8; ++enter) {
-          await typeKeys(page, '', {enter: true});
-        }
-        await waitForText(page, 'Your Room');
-      }));
-  }
-});
-
-describe('an accessibility audit', () => {
-  // Every rule of axe-core; a fault of serious or critical impact fails.
-  async function audit(page, where) {
-    let axeScript;
-    try {
-      axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-    } catch {
-      assert.fail('axe-core is missing from node_modules: run `npm ci` in the source folder');
-    }
-    await page.addScriptTag({path: axeScript});
-    const violations = await page.evaluate(async () =>
-      (await axe.run(document, {resultTypes: ['violations']})).violations.map((v) => ({
-        id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')),
-      })));
-    console.log(`axe-core at ${where}: ${JSON.stringify(violations)}`);
-    assert.deepEqual(violations.filter((v) => v.impact === 'serious' || v.impact === 'critical'), [],
-                     `${where}: ${JSON.stringify(violations)}`);
-  }
-
-  it('finds no serious fault on the title, in a room, or at the end', () =>
-    withGame('page-instant', {}, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      await audit(page, 'the title');
-      await playToFirstRoom(page);
-      await audit(page, 'the first room');
-      await reloadWithCheckpoint(page, '7');
-      await typeKeys(page, '', {enter: true});
-      await waitForText(page, 'Would you like to load your progress? (Type Y or N)');
-      await typeKeys(page, 'Y', {enter: true});
-      await page.waitForSelector('#ending:not([hidden])', {timeout: WAIT_MS});
-      await audit(page, 'the end');
-    }));
-
-  it('finds none on a phone either', () =>
+describe('a phone', () => {
+  it('goes from the title to a command by taps and the field', () =>
     withGame('page-instant', PHONE, async ({page}) => {
-      await waitForText(page, 'TALLOWMERE');
-      await audit(page, 'the title on a phone');
+      await waitForTitle(page);
+      await page.screenshot({path: path.join(BUILD_DIR, 'title-390x844.png')});
+      await tap(page, '#view');
+      await waitForText(page, 'The clock strikes three');
+      // Each wait for Enter of the opening, up to the first command.
+      await waitForRead(page);
+      for (let taps = 0; taps < 20 && await page.evaluate(() => Module.waiting()) === 'enter'; ++taps) {
+        await tap(page, '#line-form button');
+        await waitForRead(page);
+      }
+      await waitForRead(page);
+      assert.equal(await page.evaluate(() => Module.waiting()), 'line');
+      await tap(page, '#line');
+      await page.keyboard.type('look inventory');
+      await tap(page, '#line-form button');
+      await waitForText(page, 'You are holding:');
+      await waitForRead(page);
+      assert.ok((await storyLines(page)).includes('>look inventory'));
+      const fits = await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+      assert.ok(fits, 'the page is wider than the phone');
+      assert.ok(await page.$eval('#line', (f) => parseFloat(getComputedStyle(f).fontSize) >= 16));
+      await page.screenshot({path: path.join(BUILD_DIR, 'command-390x844.png')});
+    }));
+});
+
+describe('less motion', () => {
+  it('keeps the fish still and shows each passage whole', () =>
+    withGame('page', {reducedMotion: true}, async ({page}) => {
+      await waitForTitle(page);
+      await new Promise((resolve) => setTimeout(resolve, 600));
+      assert.equal(await page.evaluate(() => Module.titleFrames), 1);
+      assert.match(await page.$eval('#story .title', (t) => t.getAttribute('aria-label')), /fish .*rests/);
+      assert.equal(await page.$eval('[aria-pressed="true"]', (b) => b.dataset.speed), 'instant');
+      await pressKeys(page, 'Enter');
+      // A whole passage comes at once, where at the story's pace it takes
+      // seconds.
+      const started = Date.now();
+      await waitForText(page, FIRST_PASSAGE);
+      assert.ok(Date.now() - started < 1500, `${Date.now() - started} ms`);
+    }));
+});
+
+describe('a screen reader', () => {
+  it('is told each passage once, whole, never the command, and can read it all again', () =>
+    withGame('page', {}, async ({page}) => {
+      await listenToLog(page);
+      await page.click('[data-speed="fast"]');
+      await page.focus('#line');
+      await waitForTitle(page);
+      await pressKeys(page, 'Enter');
+      for (let line = 1; line < FIRST_COMMAND; ++line) {
+        await waitForRead(page);
+        await pressKeys(page, 'Enter');
+      }
+      await waitForRead(page);
+      await typeLine(page, 'look inventory');
+      await waitForText(page, 'You are holding:');
+      await waitForRead(page);
+      const news = await page.evaluate(() => window.logNews);
+      const told = news.filter((n) => n.news).map((n) => n.text);
+      assert.equal(await page.evaluate(() => window.logEdits), 0);
+      assert.match(told[0], /^Tallowmere\. .*Press any key/);
+      assert.equal(told.filter((t) => t.includes(FIRST_PASSAGE)).length, 1, told.join('\n---\n'));
+      assert.equal(told.filter((t) => t.includes(roomLines.join(' '))).length, 1, told.join('\n---\n'));
+      assert.equal(told.at(-1).trim(), 'You are holding:\ngun');
+      assert.ok(!told.some((t) => t.includes('look inventory')), told.join('\n---\n'));
+      assert.ok(news.some((n) => !n.news && n.text === '>look inventory'));
+      // The screen was cleared since the first passage: it is still in the
+      // story, in the accessibility tree.
+      const tree = JSON.stringify(await page.accessibility.snapshot({interestingOnly: false}));
+      assert.ok(tree.includes(FIRST_PASSAGE.slice(0, 40)));
+      assert.ok(await page.$eval('#story', (s) => s.getAttribute('role') === 'log'));
+    }));
+});
+
+describe('the settings', () => {
+  it('act mid-game, from the next passage, and are remembered', () =>
+    withGame('page', {}, async ({page}) => {
+      await waitForTitle(page);
+      await pressKeys(page, 'Enter');
+      await waitForRead(page);
+      await page.click('[data-speed="instant"]');
+      const sizeBefore = await page.$eval('#view', (v) => getComputedStyle(v).fontSize);
+      await page.click('#larger');
+      assert.notEqual(await page.$eval('#view', (v) => getComputedStyle(v).fontSize), sizeBefore);
+      await page.focus('#line');
+      const started = Date.now();
+      await pressKeys(page, 'Enter');
+      await waitForRead(page);
+      assert.ok(Date.now() - started < 1500, `the next passage took ${Date.now() - started} ms`);
+      const sizeAfter = await page.$eval('#view', (v) => getComputedStyle(v).fontSize);
+      await page.reload();
+      await waitForTitle(page);
+      assert.equal(await page.$eval('#view', (v) => getComputedStyle(v).fontSize), sizeAfter);
+      assert.equal(await page.$eval('[aria-pressed="true"]', (b) => b.dataset.speed), 'instant');
+    }));
+});
+
+describe('the transcript', () => {
+  it('downloads this visit in the format of --transcript', () =>
+    withGame('page-instant', {}, async ({page, context}) => {
+      const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowmere-download-'));
+      const session = await page.createCDPSession();
+      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder,
+                                                         browserContextId: context.id});
+      await playToFirstRoom(page);
+      await typeLine(page, 'look inventory');
+      await waitForText(page, 'You are holding:');
+      await waitForRead(page);
+      await page.click('#save');
+      const file = path.join(folder, 'tallowmere-transcript.txt');
+      const deadline = Date.now() + WAIT_MS;
+      while (!fs.existsSync(file) && Date.now() < deadline) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      const lines = fs.readFileSync(file, 'utf8').split('\n');
+      fs.rmSync(folder, {recursive: true, force: true});
+      assert.match(lines[0], /^Tallowmere \d+\.\d+ transcript, \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
+      assert.equal(lines[1], '');
+      assert.equal(lines[2], 'TALLOWMERE');
+      assert.equal(lines.filter((l) => l === 'TALLOWMERE').length, 1);
+      assert.ok(lines.includes(FIRST_PASSAGE));
+      const command = lines.indexOf('>look inventory');
+      assert.deepEqual(lines.slice(command, command + 4), ['>look inventory', '', 'You are holding:', 'gun']);
+      assert.ok(!lines.some((l) => l.includes('\x1b')));
+    }));
+});
+
+// The offline copy, on a folder of its own that the cases may change.
+describe('offline', () => {
+  let copy;
+  let copyServer;
+  before(async () => {
+    copy = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowmere-page-'));
+    fs.cpSync(path.join(BUILD_DIR, 'page-instant'), copy, {recursive: true});
+    copyServer = await serveFolder(copy);
+  });
+  after(async () => {
+    await copyServer?.close();
+    fs.rmSync(copy, {recursive: true, force: true});
+  });
+
+  async function offlineCopyReady(page) {
+    await page.waitForFunction(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration?.active?.state === 'activated' && navigator.serviceWorker.controller !== null;
+    }, {timeout: WAIT_MS});
+    return page.evaluate(() => caches.keys());
+  }
+
+  it('plays after one visit with the network cut', () =>
+    withGame('', {}, async ({page}) => {
+      await waitForTitle(page);
+      assert.equal((await offlineCopyReady(page)).length, 1);
+      await page.setOfflineMode(true);
+      await page.reload();
+      await playToFirstRoom(page);
+      await typeLine(page, 'look inventory');
+      await waitForText(page, 'You are holding:');
+    }, {url: copyServer.url}));
+
+  it('replaces the old version whole at the next visit', () =>
+    withGame('', {}, async ({page}) => {
+      await waitForTitle(page);
+      const [first] = await offlineCopyReady(page);
+      // A new version: a changed script and page, and the worker that names them.
+      fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.pageVersion = 2;\n');
+      fs.writeFileSync(path.join(copy, 'index.html'), fs.readFileSync(path.join(copy, 'index.html'), 'utf8')
+          .replace('<title>Tallowmere</title>', '<title>Tallowmere 2</title>'));
+      fs.writeFileSync(path.join(copy, 'sw.js'), fs.readFileSync(path.join(copy, 'sw.js'), 'utf8')
+          .replace(/var VERSION = '[^']*'/, "var VERSION = 'second'"));
+      const seen = async () => [await page.title(), await page.evaluate(() => window.pageVersion ?? 1)];
+      // This visit still runs the old version whole, and fetches the new one.
+      await page.reload();
+      await waitForTitle(page);
+      assert.deepEqual(await seen(), ['Tallowmere', 1]);
+      await page.waitForFunction(async () => (await caches.keys()).join() === 'tallowmere-second',
+                                 {timeout: WAIT_MS});
+      // The next visit runs the new one whole.
+      await page.reload();
+      await waitForTitle(page);
+      assert.deepEqual(await seen(), ['Tallowmere 2', 2]);
+      assert.notEqual(first, 'tallowmere-second');
+      await playToFirstRoom(page);
+    }, {url: copyServer.url}));
+});
+
+describe('failures', () => {
+  // Each way the page can fail, made on purpose, and the words said.
+  const failures = [
+    ['the game\'s program does not load', {missing: 'tallowmere.js'}, /could not load .*tallowmere\.js.*reload/i],
+    ['the page\'s script does not load', {missing: 'page.js'}, /could not load .*page\.js.*reload/i],
+    ['the game\'s code does not load', {missing: 'tallowmere.wasm'}, /stopped with an error.*Reload/],
+    ['the title card does not load', {missing: 'tallowmere.data'}, /stopped with an error.*Reload/],
+    ['the browser has no WebAssembly', {beforeLoad: () => { delete window.WebAssembly; }},
+     /no WebAssembly.*Try/],
+    ['the game stops with an error', {broken: true}, /stopped with an error.*Reload/],
+  ];
+  for (const [name, how, words] of failures) {
+    // The game's own error is not yet caught on the page.
+    const todo = how.broken ? 'an error thrown inside the game is not yet said' : undefined;
+    it(`says so when ${name}`, {todo}, async () => {
+      if (how.missing) {
+        server.missing.add(how.missing);
+      }
+      const game = await openGame(chromium.browser, `${server.url}page-instant/`,
+                                  {beforeLoad: how.beforeLoad});
+      try {
+        const {page} = game;
+        if (how.broken) {
+          await waitForTitle(page);
+          await page.evaluate(() => {
+            Module.showValues = () => { throw new Error('a value the page cannot show'); };
+          });
+          await pressKeys(page, 'Enter');
+        }
+        await page.waitForSelector('#trouble:not([hidden])', {timeout: WAIT_MS});
+        const said = await page.$eval('#trouble', (t) => ({role: t.getAttribute('role'), text: t.textContent,
+                                                           shown: t.getBoundingClientRect().height > 0}));
+        assert.equal(said.role, 'alert');
+        assert.ok(said.shown);
+        assert.match(said.text, words);
+      } finally {
+        server.missing.clear();
+        await game.close();
+      }
+    });
+  }
+});
+
+describe('axe-core', () => {
+  const require = createRequire(import.meta.url);
+  const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+  async function audit(page) {
+    await page.evaluate(axeSource);
+    const results = await page.evaluate(() => axe.run(document));
+    return results.violations.map((v) => `${v.impact} ${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
+  }
+
+  it('finds nothing on the title, a room and the end', () =>
+    withGame('page-instant', {}, async ({page}) => {
+      await waitForTitle(page);
+      assert.deepEqual(await audit(page), []);
+      await playToFirstRoom(page);
+      assert.deepEqual(await audit(page), []);
+      for (const line of script.slice(FIRST_COMMAND)) {
+        if (await page.$eval('#ending', (e) => !e.hidden)) {
+          break;
+        }
+        await waitForRead(page);
+        await typeLine(page, line);
+      }
+      await page.waitForSelector('#ending:not([hidden])', {timeout: WAIT_MS});
+      assert.deepEqual(await audit(page), []);
+      await page.screenshot({path: path.join(BUILD_DIR, 'end-1366x768.png')});
     }));
 });

@@ -1,48 +1,58 @@
-// The page's console: the widget, the typed-byte queue and the browser's clock,
-// reached through the small script functions below.
+// The page's console: the values handed to the page's script, the queue of
+// what the input line sent, and the browser's clock, reached through the small
+// script functions below.
 #include "platform/web/web_console.h"
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
-
-#include "console/terminal_screen.h"
 
 namespace tallowmere {
 namespace {
 
 // How often the build without pauses lets the browser catch up.
 constexpr double INSTANT_YIELD_MS = 15;
-constexpr std::size_t INSTANT_YIELD_BYTES = 4096;
+constexpr std::size_t INSTANT_YIELD_VALUES = 512;
 
 constexpr double NANOS_PER_MS = 1e6;
 
 // clang-format off
-EM_JS(void, showOnWidget, (const char* data, std::size_t size), {
-  Module.terminal.write(HEAPU8.slice(data, data + size));
+// One group of values, packed as WebConsole::packed_ describes; the page
+// shows them all before the game goes on.
+EM_JS(void, showOnPage, (const char* packed, std::size_t size), {
+  Module.showValues(HEAPU8.subarray(packed, packed + size));
 });
 
-EM_ASYNC_JS(void, waitForWidget, (), {
-  await new Promise(function(resolve) { Module.terminal.write("", resolve); });
+EM_ASYNC_JS(void, letBrowserCatchUp, (), {
+  await new Promise(function(resolve) { setTimeout(resolve, 0); });
 });
 
-EM_JS(int, widgetColumns, (), {
-  return Module.terminal.cols;
+// What the input line sent, up to `size` bytes and never past the first
+// Enter, once there is some: the lines after it wait for the next read.
+EM_ASYNC_JS(int, takeSent, (char* buffer, int size), {
+  while (Module.sentBytes.length === 0) {
+    await new Promise(function(resolve) { Module.wakeReader = resolve; });
+    Module.wakeReader = null;
+  }
+  var taken = 0;
+  while (taken < size && Module.sentBytes.length > 0) {
+    var byte = Module.sentBytes.shift();
+    HEAPU8[buffer + taken++] = byte;
+    if (byte === 10) {
+      break;
+    }
+  }
+  return taken;
 });
 
-EM_JS(int, takeTypedByte, (), {
-  return Module.typedBytes.length > 0 ? Module.typedBytes.shift() : -1;
+EM_JS(int, sentWaiting, (), {
+  return Module.sentBytes.length > 0 ? 1 : 0;
 });
 
-EM_JS(int, typedByteWaiting, (), {
-  return Module.typedBytes.length > 0 ? 1 : 0;
-});
-
-EM_ASYNC_JS(void, waitForTypedByte, (), {
-  await new Promise(function(resolve) { Module.wakeReader = resolve; });
-  Module.wakeReader = null;
+// 0 normal, 1 fast, 2 instant: TextSpeed's order.
+EM_JS(int, pageSpeed, (), {
+  return Module.chosenSpeed ? Module.chosenSpeed() : -1;
 });
 
 // A browser with no IndexedDB at all plays in a folder kept only for this
@@ -87,16 +97,22 @@ SteadyClock& pageClock() {
   return clock;
 }
 
+void appendLength(std::string& packed, std::size_t length) {
+  for (int byte = 0; byte < 4; ++byte) {
+    packed += static_cast<char>((length >> (8 * byte)) & 0xFFU);
+  }
+}
+
 }  // namespace
 
 InstantPageClock::InstantPageClock() : lastYield_(emscripten_get_now()) {}
 
 void InstantPageClock::sleepUntilNs(std::int64_t /*deadlineNs*/) {
   if (emscripten_get_now() - lastYield_ >= INSTANT_YIELD_MS ||
-      writtenSinceYield_ >= INSTANT_YIELD_BYTES) {
-    waitForWidget();
+      shownSinceYield_ >= INSTANT_YIELD_VALUES) {
+    letBrowserCatchUp();
     lastYield_ = emscripten_get_now();
-    writtenSinceYield_ = 0;
+    shownSinceYield_ = 0;
   }
 }
 
@@ -107,47 +123,35 @@ SteadyClock& WebConsole::clock() {
 }
 
 void WebConsole::show(std::span<const Shown> shown) {
-  // The widget understands a terminal's bytes.
-  const std::string bytes = terminalBytes(shown);
-  if (!bytes.empty()) {
-    put(bytes);
+  packed_.clear();
+  for (const Shown& value : shown) {
+    packed_ += static_cast<char>(value.what);
+    appendLength(packed_, value.text.size());
+    packed_ += value.text;
   }
-}
-
-void WebConsole::put(std::string_view bytes) {
-  instant_.wrote(bytes.size());
-  showOnWidget(bytes.data(), bytes.size());
-}
-
-int WebConsole::screenColumns() {
-  // Asked anew each time: the page resizes the widget with the window.
-  return widgetColumns();
+  instant_.shown(shown.size());
+  showOnPage(packed_.data(), packed_.size());
 }
 
 std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
-  int byte = takeTypedByte();
-  while (byte < 0) {
-    waitForTypedByte();
-    byte = takeTypedByte();
-  }
-  // The keys up to the first Enter: those after it stay in the page's
-  // queue, typed ahead, until the game reads again (and the page knows a
-  // read from the keys it takes).
-  std::size_t taken = 0;
-  while (true) {
-    buffer[taken++] = static_cast<char>(byte);
-    if (byte == '\r' || byte == '\n' || taken == size) {
-      return taken;
-    }
-    byte = takeTypedByte();
-    if (byte < 0) {
-      return taken;
-    }
-  }
+  return static_cast<std::size_t>(takeSent(buffer, static_cast<int>(size)));
 }
 
 bool WebConsole::keyWaiting() {
-  return typedByteWaiting() != 0;
+  return sentWaiting() != 0;
+}
+
+std::optional<TextSpeed> WebConsole::chosenSpeed() {
+  switch (pageSpeed()) {
+    case 0:
+      return TextSpeed::NORMAL;
+    case 1:
+      return TextSpeed::FAST;
+    case 2:
+      return TextSpeed::INSTANT;
+    default:
+      return std::nullopt;
+  }
 }
 
 bool preparePlayFolder() {

@@ -1,5 +1,6 @@
-// The console of the web page: a terminal widget that understands the same
-// escape sequences as a real terminal, fed and read through the page's script.
+// The console of the web page: the game's values handed to the page's script,
+// which shows them as HTML text, and the lines and keys the page's input line
+// hands back.
 #pragma once
 
 #include <cstddef>
@@ -14,31 +15,28 @@
 namespace tallowmere {
 
 // The clock of the page's build without pauses. It never waits for a
-// pause, but after this long or this much output it still hands control back
-// to the browser and lets the widget catch up, so keys arrive while the title
-// screen waits for one and the widget is never buried under thousands of
-// title frames.
+// pause, but after this long or this many values it still hands control back
+// to the browser, so keys arrive while the title screen waits for one and the
+// page is never buried under thousands of title frames.
 class InstantPageClock final : public SteadyClock {
  public:
   InstantPageClock();
   std::int64_t nowNs() override { return 0; }
   void sleepUntilNs(std::int64_t deadlineNs) override;
-  // Counts what was put on the widget since the last catch-up.
-  void wrote(std::size_t bytes) { writtenSinceYield_ += bytes; }
+  // Counts what was handed to the page since the browser last caught up.
+  void shown(std::size_t values) { shownSinceYield_ += values; }
 
  private:
   double lastYield_ = 0;
-  std::size_t writtenSinceYield_ = 0;
+  std::size_t shownSinceYield_ = 0;
 };
 
-// Output goes to the widget, one call per write. Input comes from one queue
-// of the bytes the player typed, which the page fills from the widget's key
-// events, arrow keys' sequences included: the game's line editor takes them
-// when the game reads, and echoes them then, so keys typed during a passage
-// show up only once the game reads. Pauses and reads
-// hand control back to the browser while they wait. The widget is the game's
-// alone, with no shell's screen to give back: the game's colours stay when it
-// ends, and the widget's scrollback keeps the story for the player to read.
+// Each group of values goes to the page in one call, as kinds and texts; the
+// page renders them. Input comes from the page's input line: a real text
+// field edits the line, so the game gets whole lines (and, where it waits for
+// a key or for Enter, an Enter). Pauses and reads hand control back to the
+// browser while they wait. The page keeps every passage of the visit, so
+// nothing is ever drawn over, but a clear still starts a fresh screen.
 class WebConsole final : public ConsoleBackend {
  public:
   explicit WebConsole(Pacing pacing = Pacing::REAL_TIME);
@@ -47,19 +45,22 @@ class WebConsole final : public ConsoleBackend {
   SteadyClock& clock() override;
   std::size_t readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
-  int screenColumns() override;
+  // The page's text flows to its width by CSS: the game breaks no line for it.
+  int screenColumns() override { return 0; }
+  // The page shows what the game took of the input itself, after its prompt.
   bool echoesInput() override { return false; }
-  // The game's line editor edits the lines; the game ends when the story
-  // does, so no key ends the page's input.
-  LineInput lineInput() override { return LineInput::EDITED_WITHOUT_END; }
+  // The text field edits the line; the game ends when the story does, so no
+  // key ends the page's input.
+  LineInput lineInput() override { return LineInput::CONSOLE; }
   ScreenFeatures features() override { return {Clears::SCREEN, true, false}; }
+  std::optional<TextSpeed> chosenSpeed() override;
 
  private:
-  // Puts bytes on the widget.
-  void put(std::string_view bytes);
-
   Pacing pacing_;
   InstantPageClock instant_;
+  // The group being handed over: for each value its kind, its text's length
+  // (four bytes, little-endian) and its text.
+  std::string packed_;
 };
 
 // Where the files packaged with the page are, title.txt among them: the one
@@ -68,6 +69,9 @@ inline constexpr const char* PAGE_FILES_FOLDER = "/page";
 // The help's title.txt entry, naming that folder.
 inline constexpr std::string_view PAGE_TITLE_CARD_HELP =
     "  title.txt     the title card, packaged with the page\n";
+// The transcript of this visit, kept in memory for the page's "Save
+// transcript" button.
+inline constexpr const char* PAGE_TRANSCRIPT_FILE = "/transcript.txt";
 
 // Mounts the folder the game plays in, whose files the browser keeps across
 // visits, loads what it kept, and makes it the working folder. Returns false

@@ -1,44 +1,67 @@
-// The page around the game: the terminal widget sized to the window, the keys
-// and lines it hands the game, the player's settings, what a screen reader
-// hears, and what the page says before play and once the game is over.
+// The page around the game: the story shown as text from the game's values,
+// the one input line that answers every wait, the player's settings, the
+// transcript to save, the offline copy, and what the page says when something
+// goes wrong.
 'use strict';
 
 (function () {
-  var AQUA = '#047b7d'; // deep enough for 5:1 with bright white
-  var BRIGHT_WHITE = '#ffffff';
-  var FONT = '"DejaVu Sans Mono", "Courier New", monospace';
-  var ESCAPE = 27;
-  var ENTER = 13;
+  // The kinds of value the game sends, in the order the game numbers them.
+  var TEXT = 0, TYPED = 1, LINE_END = 2, SOFT_LINE_END = 3, CLEAR = 4, GAME_COLOURS = 5,
+      TITLE_FRAME = 6, LINE_ECHO = 7, PASSAGE_END = 8, KEY_WANTED = 9, ENTER_WANTED = 10,
+      LINE_WANTED = 11, ENTERED = 12, GAME_OVER = 13;
   // Text sizes the player can step through, in CSS pixels. The page opens at
-  // 18 where the game's 100-character lines fit, else at 16: never smaller
-  // unless the player asks for it.
+  // 18 where the game's 100-character lines fit, else at 16, as on a phone.
   var TEXT_SIZES = [12, 14, 16, 18, 20, 22, 24, 28, 32];
-  var ROOMY_SIZE = 18;
-  var PHONE_SIZE = 16;
-  var GAME_COLUMNS = 100;
+  var ROOMY_WIDTH = 1000;
   var SPEEDS = ['normal', 'fast', 'instant'];
-  // The screen's padding on each side, in CSS pixels (see index.html).
-  var SCREEN_PADDING = 6;
-  // After this long without output, what the game wrote is read out even if
-  // it does not wait for the player: a passage followed by a pause.
-  var QUIET_MS = 1500;
-  // Passages the live region keeps for a screen reader's review.
-  var SPOKEN_KEPT = 40;
+  var HISTORY_KEPT = 50;
   var SETTING_SIZE = 'tallowmere.textSize';
   var SETTING_SPEED = 'tallowmere.speed';
+  var TRANSCRIPT_FILE = '/transcript.txt';
 
-  var screen = document.getElementById('screen');
-  var ending = document.getElementById('ending');
-  var spoken = document.getElementById('spoken');
+  var view = document.getElementById('view');
+  var story = document.getElementById('story');
+  var typing = document.getElementById('typing');
   var lineForm = document.getElementById('line-form');
   var lineField = document.getElementById('line');
-  var titleWords = document.getElementById('title-words');
+  var promptShown = document.getElementById('prompt');
+  var roomBelow = document.getElementById('room-below');
+  var ending = document.getElementById('ending');
+  var trouble = document.getElementById('trouble');
 
   var reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
   var touchScreen = window.matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 
-  // The player's settings, kept by the browser. A browser that refuses
-  // storage still plays, with the settings of this visit only.
+  // ---- Said when something goes wrong: seen, and announced (role=alert) ----
+
+  var gameOver = false;
+  function sayTrouble(text) {
+    trouble.textContent = text;
+    trouble.hidden = false;
+    lineField.placeholder = '';
+  }
+  function stoppedWithError(reason) {
+    if (gameOver) {
+      return;
+    }
+    gameOver = true;
+    sayTrouble('The game stopped with an error (' + reason + '). Reload the page to play again: ' +
+               'your progress up to the last finished stage is kept.');
+  }
+  window.addEventListener('error', function (event) {
+    // Files that fail to load are told by the page's first script.
+    if (event.target === window || !event.target || !event.target.tagName) {
+      stoppedWithError(event.message || 'unknown');
+    }
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    stoppedWithError(String(event.reason && event.reason.message || event.reason));
+  });
+
+  // ---- The player's settings, kept by the browser ----
+
+  // A browser that refuses storage still plays, with the settings of this
+  // visit only.
   function setting(name) {
     try {
       return window.localStorage.getItem(name);
@@ -54,301 +77,13 @@
     }
   }
 
-  // Less motion asked of the browser means the whole passage at once; the
-  // player's own choice wins over it.
+  // Less motion asked of the browser means each passage whole; the player's
+  // own choice wins over it.
   var speed = SPEEDS.indexOf(setting(SETTING_SPEED)) >= 0 ? setting(SETTING_SPEED)
                                                           : (reducedMotion ? 'instant' : 'normal');
-
-  var terminal = new Terminal({
-    convertEol: true, // the game ends its lines with a bare newline
-    cursorBlink: false,
-    fontFamily: FONT,
-    fontSize: PHONE_SIZE,
-    theme: {
-      background: AQUA,
-      foreground: BRIGHT_WHITE,
-      cursor: BRIGHT_WHITE,
-      cyan: AQUA,
-      brightWhite: BRIGHT_WHITE,
-    },
-  });
-  terminal.open(screen);
-  // The rows are drawn for the eye; the live region below speaks for them.
-  terminal.element.querySelector('.xterm-screen').setAttribute('aria-hidden', 'true');
-
-  // The size of one character cell per pixel of font size, measured on the
-  // page's own font, for the first fit before the widget has measured.
-  function cellPerPixel() {
-    var probe = document.createElement('span');
-    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;line-height:normal;' +
-        'font-size:100px;font-family:' + FONT;
-    probe.textContent = 'MMMMMMMMMM';
-    document.body.appendChild(probe);
-    var box = probe.getBoundingClientRect();
-    document.body.removeChild(probe);
-    return {width: box.width / 1000, height: box.height / 100};
-  }
-
-  // The widget's own cell in CSS pixels, as it lays out its rows.
-  function widgetCell() {
-    var dimensions = terminal._core && terminal._core._renderService &&
-                     terminal._core._renderService.dimensions;
-    if (dimensions && dimensions.css.cell.width > 0 && dimensions.css.cell.height > 0) {
-      return dimensions.css.cell;
-    }
-    var cell = cellPerPixel();
-    var size = terminal.options.fontSize;
-    return {width: cell.width * size, height: Math.ceil(cell.height * size)};
-  }
-
   var storedSize = Number(setting(SETTING_SIZE));
   var textSize = TEXT_SIZES.indexOf(storedSize) >= 0 ? storedSize
-      : ((screen.clientWidth - 2 * SCREEN_PADDING) >= (GAME_COLUMNS + 1) * cellPerPixel().width * ROOMY_SIZE
-             ? ROOMY_SIZE : PHONE_SIZE);
-
-  // As many columns and rows as the window holds at the chosen size; the
-  // game breaks its lines to the columns, and the newest rows stay in view.
-  function fitToWindow() {
-    if (terminal.options.fontSize !== textSize) {
-      terminal.options.fontSize = textSize;
-    }
-    var cell = widgetCell();
-    var width = screen.clientWidth - 2 * SCREEN_PADDING;
-    var height = screen.clientHeight - 2 * SCREEN_PADDING;
-    var columns = Math.max(20, Math.floor(width / cell.width));
-    var rows = Math.max(4, Math.floor(height / cell.height));
-    if (columns !== terminal.cols || rows !== terminal.rows) {
-      terminal.resize(columns, rows);
-    }
-    terminal.scrollToBottom();
-  }
-
-  // ---- What a screen reader hears ----
-
-  // The game's output is gathered here and read out whole: when the game
-  // waits for the player, before a clear, after a quiet spell, and at the end.
-  // What the game writes while it reads a line is the player's own typing,
-  // echoed, and is never read back. The title is told in words of its own.
-  var listener = {
-    pending: '',
-    reading: false,      // the game is taking a line: its output is echo
-    enterTaken: false,   // the line has ended: its echo ends at the next newline
-    titleShowing: true,  // until the game first reads
-    titleTold: false,
-    quietTimer: 0,
-  };
-  var decoder = new TextDecoder();
-
-  function speak(text) {
-    var passage = document.createElement('p');
-    passage.textContent = text;
-    spoken.appendChild(passage);
-    while (spoken.childNodes.length > SPOKEN_KEPT) {
-      spoken.removeChild(spoken.firstChild);
-    }
-  }
-
-  function speakPending() {
-    window.clearTimeout(listener.quietTimer);
-    var lines = listener.pending.split('\n');
-    listener.pending = '';
-    // The prompt alone says nothing a listener needs: the field is theirs.
-    while (lines.length > 0 && /^\s*>?\s*$/.test(lines[lines.length - 1])) {
-      lines.pop();
-    }
-    var text = lines.join(' ').replace(/\s+/g, ' ').trim();
-    if (text.length > 0) {
-      speak(text);
-    }
-  }
-
-  function titleText() {
-    return 'Tallowmere. The title: a small fish drawn in text ' +
-        (stillTitle() ? 'rests' : 'swims back and forth') + ' under the name. ' +
-        (touchScreen ? 'Tap the story or press Send to start playing.'
-                     : 'Press any key, then Enter, to start playing.') +
-        ' Type "help me" during the game if you need tips.';
-  }
-
-  function stillTitle() {
-    return reducedMotion;
-  }
-
-  function gameStartsReading() {
-    if (listener.reading) {
-      return;
-    }
-    listener.reading = true;
-    listener.enterTaken = false;
-    if (listener.titleShowing) {
-      listener.titleShowing = false;
-      listener.pending = '';
-      titleWords.hidden = true;
-      return;
-    }
-    speakPending();
-  }
-
-  function heard(text) {
-    // The game's few escape sequences: colours, and the clear.
-    var parts = text.replace(/\r/g, '').split(/(\x1b\[[0-9;?]*[A-Za-z])/);
-    for (var i = 0; i < parts.length; ++i) {
-      var part = parts[i];
-      if (part.charCodeAt(0) === ESCAPE) {
-        if (part === '\x1b[2J') {
-          if (listener.titleShowing) {
-            listener.pending = '';
-          } else {
-            speakPending();
-          }
-        }
-        continue;
-      }
-      if (listener.reading) {
-        var lineEnd = listener.enterTaken ? part.indexOf('\n') : -1;
-        if (lineEnd < 0) {
-          continue; // echo
-        }
-        listener.reading = false;
-        part = part.slice(lineEnd + 1);
-      }
-      listener.pending += part;
-    }
-    if (listener.titleShowing) {
-      if (!listener.titleTold && listener.pending.indexOf('TALLOWMERE') >= 0) {
-        listener.titleTold = true;
-        speak(titleText());
-      }
-      return;
-    }
-    window.clearTimeout(listener.quietTimer);
-    listener.quietTimer = window.setTimeout(speakPending, QUIET_MS);
-  }
-
-  // Everything the game shows passes here on its way to the widget.
-  var showOnWidget = terminal.write.bind(terminal);
-  terminal.write = function (data, done) {
-    heard(typeof data === 'string' ? data : decoder.decode(data, {stream: true}));
-    showOnWidget(data, done);
-  };
-
-  // ---- The one input queue ----
-
-  // Bytes typed but not yet taken by the game. The game takes them one at a
-  // time when it reads a line; a byte taken is a read under way.
-  var typedBytes = [];
-  typedBytes.shift = function () {
-    gameStartsReading();
-    var byte = Array.prototype.shift.call(this);
-    if (byte === ENTER) {
-      listener.enterTaken = true;
-    }
-    return byte;
-  };
-
-  var wakeReader = null;
-  var Module = {
-    terminal: terminal,
-    typedBytes: typedBytes,
-    arguments: ['--speed', speed],
-    onGameOver: function () {
-      speakPending();
-      ending.hidden = false;
-      speak(document.getElementById('ending-text').textContent);
-      lineForm.hidden = true;
-      fitToWindow();
-      document.getElementById('again').focus();
-    },
-    onAbort: function () {
-      document.getElementById('ending-text').textContent =
-          'The game could not start in this browser. Is the page served over HTTP?';
-      ending.hidden = false;
-    },
-    // The browser would not give the game a folder that lasts: said before
-    // play, so nobody loses progress without being told.
-    onProgressNotKept: function () {
-      var notice = document.getElementById('storage-notice');
-      notice.hidden = false;
-      speak(notice.textContent.replace(/\s+/g, ' ').trim());
-      fitToWindow();
-    },
-    stillTitle: stillTitle(),
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
-  };
-  // Set while the game waits for a key; called when one arrives.
-  Object.defineProperty(Module, 'wakeReader', {
-    get: function () { return wakeReader; },
-    set: function (resolve) {
-      if (resolve) {
-        gameStartsReading();
-      }
-      wakeReader = resolve;
-    },
-  });
-  window.Module = Module;
-
-  function typeIntoGame(data) {
-    // A pasted line ending in CR LF is one Enter, not two.
-    var bytes = new TextEncoder().encode(data.replace(/\r\n?/g, '\r'));
-    for (var i = 0; i < bytes.length; ++i) {
-      typedBytes.push(bytes[i]);
-    }
-    if (Module.wakeReader) {
-      Module.wakeReader();
-    }
-  }
-
-  // Every key goes to the game's line editor, the sequences of the arrow,
-  // Home, End and Delete keys included (any other key's sequence it takes
-  // and ignores); each is a key for the title's key test too.
-  terminal.onData(typeIntoGame);
-
-  // ---- Phones and tablets ----
-
-  // A real field under the story: phone keyboards type into it reliably, and
-  // each line goes to the game as its keys and Enter, as if typed on the widget.
-  var titleTapped = false;
-  if (touchScreen) {
-    lineForm.hidden = false;
-    // The widget's own hidden field would open the keyboard for nothing.
-    terminal.textarea.setAttribute('inputmode', 'none');
-  }
-  lineForm.addEventListener('submit', function (event) {
-    event.preventDefault();
-    typeIntoGame(lineField.value + '\r');
-    lineField.value = '';
-    lineField.focus();
-  });
-  screen.addEventListener('click', function () {
-    // A tap on the title is the key that starts the game, Enter included.
-    if (listener.titleShowing && !titleTapped) {
-      titleTapped = true;
-      typeIntoGame('\r');
-    }
-    if (touchScreen) {
-      lineField.focus();
-    } else {
-      terminal.focus();
-    }
-  });
-
-  // When the on-screen keyboard opens, the page shrinks to what is still
-  // visible, so the prompt and the last lines stay above the keyboard.
-  // A pinch zoom also shrinks what is visible, but the player then looks
-  // at part of the page on purpose: the page keeps its size.
-  function fitToVisibleArea() {
-    var visible = window.visualViewport;
-    var zoomed = !visible || visible.scale > 1.01;
-    document.querySelector('main').style.height = zoomed ? '' : visible.height + 'px';
-    window.scrollTo(0, 0);
-    fitToWindow();
-  }
-  if (touchScreen && window.visualViewport) {
-    window.visualViewport.addEventListener('resize', fitToVisibleArea);
-  }
-
-  // ---- Settings ----
+                                                     : (window.innerWidth >= ROOMY_WIDTH ? 18 : 16);
 
   var smaller = document.getElementById('smaller');
   var larger = document.getElementById('larger');
@@ -356,7 +91,8 @@
     var at = TEXT_SIZES.indexOf(textSize);
     smaller.disabled = at <= 0;
     larger.disabled = at >= TEXT_SIZES.length - 1;
-    fitToWindow();
+    view.style.setProperty('--text-size', textSize + 'px');
+    fitScreen();
   }
   function stepTextSize(step) {
     var at = TEXT_SIZES.indexOf(textSize) + step;
@@ -369,25 +105,394 @@
   smaller.addEventListener('click', function () { stepTextSize(-1); });
   larger.addEventListener('click', function () { stepTextSize(1); });
 
-  // The game takes its speed when it starts, as on its command line: a new
-  // choice holds from the next visit or reload, and the page says so.
+  // The game asks for the speed at each passage: a new choice holds from the
+  // next one.
   var speedButtons = document.querySelectorAll('[data-speed]');
-  function showSpeed(chosen) {
+  function showSpeed() {
     for (var i = 0; i < speedButtons.length; ++i) {
-      var button = speedButtons[i];
-      button.setAttribute('aria-pressed', String(button.dataset.speed === chosen));
+      speedButtons[i].setAttribute('aria-pressed', String(speedButtons[i].dataset.speed === speed));
     }
-    document.getElementById('speed-note').hidden = chosen === speed;
   }
   for (var i = 0; i < speedButtons.length; ++i) {
     speedButtons[i].addEventListener('click', function (event) {
-      var chosen = event.currentTarget.dataset.speed;
-      keepSetting(SETTING_SPEED, chosen);
-      showSpeed(chosen);
+      speed = event.currentTarget.dataset.speed;
+      keepSetting(SETTING_SPEED, speed);
+      showSpeed();
     });
   }
 
-  // ---- Progress that lasts ----
+  // ---- The story, as text ----
+
+  var screen = null;         // the screen since the last clear, in the log
+  var clearHeld = true;      // the next thing shown starts a fresh screen
+  var passage = null;        // the passage being shown, not yet in the log
+  var titleShown = null;     // the title's drawing on the current screen
+  var decoder = new TextDecoder();
+
+  function titleWords() {
+    return 'Tallowmere. The title: a small fish drawn in text ' +
+        (reducedMotion ? 'rests' : 'swims back and forth') + ' under the name. ' +
+        (touchScreen ? 'Tap the story or press Send to start playing.'
+                     : 'Press any key to start playing.') +
+        ' Type "help me" during the game if you need tips.';
+  }
+
+  function freshScreen(forTitle) {
+    if (!clearHeld && screen) {
+      return;
+    }
+    clearHeld = false;
+    if (screen && screen.childNodes.length === 0) {
+      return;
+    }
+    // The title's frames each come on a cleared screen: they draw over one
+    // another, as on a terminal, and only the last stays in the story.
+    if (forTitle && titleShown) {
+      return;
+    }
+    titleShown = null;
+    screen = document.createElement('section');
+    screen.className = 'screen';
+    story.appendChild(screen);
+  }
+
+  function addText(text) {
+    freshScreen(false);
+    if (!passage) {
+      passage = document.createElement('div');
+      passage.className = 'passage';
+      passage.appendChild(document.createTextNode(''));
+      typing.appendChild(passage);
+    }
+    passage.firstChild.appendData(text);
+  }
+
+  // A passage joins the story's log once it is complete: a screen reader
+  // hears it once, whole, and never a passage half typed.
+  function endPassage() {
+    if (passage) {
+      freshScreen(false);
+      screen.appendChild(passage);
+      passage = null;
+    }
+  }
+
+  function showTitle(frame) {
+    endPassage();
+    freshScreen(true);
+    if (!titleShown) {
+      // A picture with its words: the fish's frames are never read out.
+      titleShown = document.createElement('pre');
+      titleShown.className = 'title';
+      titleShown.setAttribute('role', 'img');
+      titleShown.setAttribute('aria-label', titleWords());
+      titleShown.textContent = frame;
+      screen.appendChild(titleShown);
+      registerOfflineCopy();
+    } else {
+      titleShown.textContent = frame;
+    }
+    Module.titleFrames = (Module.titleFrames || 0) + 1;
+  }
+
+  // What the game waits for: '' (nothing: it is telling the story), 'key',
+  // 'enter' or 'line'.
+  var waiting = '';
+  var promptText = '';
+  function waitFor(what, prompt) {
+    endPassage();
+    waiting = what;
+    promptText = prompt || '';
+    promptShown.textContent = promptText;
+    lineField.placeholder = what === 'key' ? (touchScreen ? 'Tap here or Send to start' : 'Press any key to start')
+                          : what === 'enter' ? (touchScreen ? 'Tap or Send to go on' : 'Press a key to go on')
+                          : '';
+  }
+
+  // The player's command, after its prompt, as a terminal shows it: in the
+  // story for the eye and for reading again, but never read back as news.
+  function showEntered(text) {
+    var wasLine = waiting === 'line';
+    waiting = '';
+    lineField.placeholder = '';
+    if (!wasLine) {
+      return;
+    }
+    freshScreen(false);
+    var command = document.createElement('div');
+    command.className = 'command';
+    command.setAttribute('aria-live', 'off');
+    command.textContent = promptText + text.replace(/\n$/, '');
+    screen.appendChild(command);
+    promptShown.textContent = '';
+  }
+
+  // A fresh screen starts at the top of the view, with what came before
+  // above it; once the screen is full, the newest line stays in view.
+  function fitScreen() {
+    if (!screen) {
+      return;
+    }
+    var top = screen.offsetTop;
+    var bottom = lineForm.offsetTop + lineForm.offsetHeight;
+    var room = view.clientHeight - (bottom - top) - 12;
+    roomBelow.style.height = Math.max(0, room) + 'px';
+    view.scrollTop = Math.max(top - 6, bottom + 6 - view.clientHeight);
+  }
+
+  function showValues(bytes) {
+    var at = 0;
+    var data = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    while (at < bytes.length) {
+      var what = bytes[at];
+      var size = data.getUint32(at + 1, true);
+      var text = size > 0 ? decoder.decode(bytes.subarray(at + 5, at + 5 + size), {stream: true}) : '';
+      at += 5 + size;
+      switch (what) {
+        case TEXT:
+        case TYPED:
+          addText(text);
+          break;
+        case LINE_END:
+          addText('\n');
+          break;
+        case SOFT_LINE_END:
+          addText(' ');
+          break;
+        case CLEAR:
+        case GAME_COLOURS:
+          endPassage();
+          clearHeld = true;
+          break;
+        case TITLE_FRAME:
+          showTitle(text);
+          break;
+        case LINE_ECHO:
+          break;
+        case PASSAGE_END:
+          endPassage();
+          break;
+        case KEY_WANTED:
+          waitFor('key');
+          break;
+        case ENTER_WANTED:
+          waitFor('enter');
+          break;
+        case LINE_WANTED:
+          waitFor('line', text);
+          break;
+        case ENTERED:
+          showEntered(text);
+          break;
+        case GAME_OVER:
+          endPassage();
+          break;
+      }
+    }
+    fitScreen();
+  }
+
+  // ---- The one input line ----
+
+  // What was sent and the game has not taken yet, as bytes: lines, each
+  // ended by its Enter.
+  var sentBytes = [];
+  var history = [];
+  var historyAt = 0;
+  var draft = '';
+
+  function send(text) {
+    var bytes = new TextEncoder().encode(text);
+    for (var i = 0; i < bytes.length; ++i) {
+      sentBytes.push(bytes[i]);
+    }
+    if (Module.wakeReader) {
+      Module.wakeReader();
+    }
+  }
+
+  // A wait for a key or for Enter is answered by one Enter; what is typed in
+  // the field stays there for the next line the game reads.
+  function answerWait() {
+    if (waiting === 'key' || waiting === 'enter') {
+      if (sentBytes.length === 0) {
+        send('\n');
+      }
+      return true;
+    }
+    return false;
+  }
+
+  lineForm.addEventListener('submit', function (event) {
+    event.preventDefault();
+    if (gameOver || answerWait()) {
+      return;
+    }
+    // A line sent while a passage is still typed out waits, in order, for
+    // the game's next read.
+    var line = lineField.value;
+    if (line.length > 0 && history[history.length - 1] !== line) {
+      history.push(line);
+      if (history.length > HISTORY_KEPT) {
+        history.shift();
+      }
+    }
+    historyAt = history.length;
+    draft = '';
+    lineField.value = '';
+    send(line + '\n');
+  });
+
+  function isKeyForWait(event) {
+    return !event.ctrlKey && !event.metaKey && !event.altKey &&
+           (event.key.length === 1 || event.key === 'Enter');
+  }
+
+  lineField.addEventListener('keydown', function (event) {
+    if ((waiting === 'key' || waiting === 'enter') && isKeyForWait(event)) {
+      event.preventDefault();
+      answerWait();
+      return;
+    }
+    // Up and Down walk the lines entered in this visit; Down past the
+    // newest brings back the line being typed.
+    if (event.key === 'ArrowUp' || event.key === 'ArrowDown') {
+      var step = event.key === 'ArrowUp' ? -1 : 1;
+      var next = historyAt + step;
+      if (next < 0 || next > history.length) {
+        return;
+      }
+      event.preventDefault();
+      if (historyAt === history.length) {
+        draft = lineField.value;
+      }
+      historyAt = next;
+      lineField.value = next === history.length ? draft : history[next];
+      lineField.setSelectionRange(lineField.value.length, lineField.value.length);
+    }
+  });
+
+  // A printable key pressed anywhere outside a control goes to the field
+  // (or answers a wait for a key).
+  document.addEventListener('keydown', function (event) {
+    var target = event.target;
+    if (gameOver || event.defaultPrevented || target.closest('input, button, textarea, select, a')) {
+      return;
+    }
+    if (!isKeyForWait(event)) {
+      return;
+    }
+    if (answerWait()) {
+      event.preventDefault();
+      return;
+    }
+    if (event.key.length === 1) {
+      event.preventDefault();
+      lineField.value += event.key;
+    }
+    lineField.focus();
+  });
+
+  // A tap on the story answers a wait for a key or for Enter.
+  view.addEventListener('click', function (event) {
+    if (gameOver || event.target.closest('input, button')) {
+      return;
+    }
+    if (!answerWait() && waiting === 'line' && !window.getSelection().toString()) {
+      lineField.focus();
+    }
+  });
+
+  // ---- The transcript of this visit ----
+
+  document.getElementById('save').addEventListener('click', function () {
+    var text;
+    try {
+      text = FS.readFile(TRANSCRIPT_FILE, {encoding: 'utf8'});
+    } catch (e) {
+      sayTrouble('There is no transcript to save yet: the game has not started.');
+      return;
+    }
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain;charset=utf-8'}));
+    link.download = 'tallowmere-transcript.txt';
+    document.body.appendChild(link);
+    link.click();
+    document.body.removeChild(link);
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  });
+
+  // ---- Offline ----
+
+  // Once the game is running, every file of this version is in hand; from
+  // then on the service worker keeps them for visits without a network.
+  var registered = false;
+  function registerOfflineCopy() {
+    if (registered || !('serviceWorker' in navigator) || !window.isSecureContext) {
+      return;
+    }
+    registered = true;
+    // A newer version found at this visit was fetched whole beside this
+    // one: it takes over now that this page has every file it needs, and
+    // serves the next visit.
+    function replaceWhenFetched(worker) {
+      if (!worker) {
+        return;
+      }
+      var replace = function () {
+        if (worker.state === 'installed') {
+          worker.postMessage('replace');
+        }
+      };
+      replace();
+      worker.addEventListener('statechange', replace);
+    }
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      replaceWhenFetched(registration.waiting || registration.installing);
+      registration.addEventListener('updatefound', function () {
+        replaceWhenFetched(registration.installing);
+      });
+    }).catch(function () {
+      // The game plays on; only the offline copy is missing.
+    });
+  }
+
+  // ---- The game ----
+
+  var Module = {
+    arguments: [],
+    sentBytes: sentBytes,
+    wakeReader: null,
+    showValues: showValues,
+    waiting: function () { return waiting; },
+    chosenSpeed: function () { return SPEEDS.indexOf(speed); },
+    stillTitle: reducedMotion,
+    onGameOver: function () {
+      endPassage();
+      gameOver = true;
+      waiting = '';
+      lineForm.hidden = true;
+      ending.hidden = false;
+      fitScreen();
+      document.getElementById('again').focus();
+    },
+    onAbort: function (what) {
+      stoppedWithError(String(what));
+    },
+    // The browser would not give the game a folder that lasts: said before
+    // play, so nobody loses progress without being told.
+    onProgressNotKept: function () {
+      document.getElementById('storage-notice').hidden = false;
+    },
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+  };
+  window.Module = Module;
+
+  document.getElementById('again').addEventListener('click', function () {
+    window.location.reload();
+  });
+  window.addEventListener('resize', fitScreen);
 
   // Asked once: a browser short of space then keeps the player's progress.
   if (navigator.storage && navigator.storage.persist) {
@@ -395,17 +500,19 @@
                                      function () { Module.storagePersisted = false; });
   }
 
-  document.getElementById('again').addEventListener('click', function () {
-    window.location.reload();
-  });
-  window.addEventListener('resize', fitToWindow);
-  // The title in words, for a reader who comes to the page while it shows.
-  titleWords.textContent = titleText();
-  showSpeed(speed);
+  showSpeed();
   showTextSize();
-  if (touchScreen) {
-    fitToVisibleArea();
-  } else {
-    terminal.focus();
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    gameOver = true;
+    sayTrouble('This browser cannot run the game: it has no WebAssembly, or it is turned off. ' +
+               'Try a current Firefox, Chrome, Edge or Safari, or turn WebAssembly on.');
+    return;
+  }
+  var program = document.createElement('script');
+  program.src = 'tallowmere.js';
+  program.async = true;
+  document.body.appendChild(program);
+  if (!touchScreen) {
+    lineField.focus({preventScroll: true});
   }
 })();
