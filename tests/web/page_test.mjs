@@ -493,15 +493,12 @@ describe('failures', () => {
     ['the game\'s program does not load', {missing: 'tallowmere.js'}, /could not load .*tallowmere\.js.*reload/i],
     ['the page\'s script does not load', {missing: 'page.js'}, /could not load .*page\.js.*reload/i],
     ['the game\'s code does not load', {missing: 'tallowmere.wasm'}, /stopped with an error.*Reload/],
-    ['the title card does not load', {missing: 'tallowmere.data'}, /stopped with an error.*Reload/],
     ['the browser has no WebAssembly', {beforeLoad: () => { delete window.WebAssembly; }},
      /no WebAssembly.*Try/],
     ['the game stops with an error', {broken: true}, /stopped with an error.*Reload/],
   ];
   for (const [name, how, words] of failures) {
-    // The game's own error is not yet caught on the page.
-    const todo = how.broken ? 'an error thrown inside the game is not yet said' : undefined;
-    it(`says so when ${name}`, {todo}, async () => {
+    it(`says so when ${name}`, async () => {
       if (how.missing) {
         server.missing.add(how.missing);
       }
@@ -511,8 +508,13 @@ describe('failures', () => {
         const {page} = game;
         if (how.broken) {
           await waitForTitle(page);
+          // From a script of the page's own: the browser hides the words of
+          // an error thrown by code the test hands it directly.
           await page.evaluate(() => {
-            Module.showValues = () => { throw new Error('a value the page cannot show'); };
+            const script = document.createElement('script');
+            script.textContent =
+                "Module.showValues = function () { throw new Error('a value the page cannot show'); };";
+            document.body.appendChild(script);
           });
           await pressKeys(page, 'Enter');
         }

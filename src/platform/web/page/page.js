@@ -180,6 +180,9 @@
   function showTitle(frame) {
     endPassage();
     freshScreen(true);
+    // The widest row of any frame so far sets the title's size, which so
+    // never changes as the fish swims.
+    var columns = Math.max.apply(null, frame.split('\n').map(function (row) { return row.length; }));
     if (!titleShown) {
       // A picture with its words: the fish's frames are never read out.
       titleShown = document.createElement('pre');
@@ -191,6 +194,9 @@
       registerOfflineCopy();
     } else {
       titleShown.textContent = frame;
+    }
+    if (columns > Number(titleShown.style.getPropertyValue('--columns') || 0)) {
+      titleShown.style.setProperty('--columns', String(columns));
     }
     Module.titleFrames = (Module.titleFrames || 0) + 1;
   }
@@ -233,11 +239,12 @@
     if (!screen) {
       return;
     }
-    var top = screen.offsetTop;
-    var bottom = lineForm.offsetTop + lineForm.offsetHeight;
-    var room = view.clientHeight - (bottom - top) - 12;
+    var viewTop = view.getBoundingClientRect().top - view.scrollTop;
+    var top = Math.ceil(screen.getBoundingClientRect().top - viewTop);
+    var bottom = Math.ceil(lineForm.getBoundingClientRect().bottom - viewTop);
+    var room = view.clientHeight - (bottom - top) - 6;
     roomBelow.style.height = Math.max(0, room) + 'px';
-    view.scrollTop = Math.max(top - 6, bottom + 6 - view.clientHeight);
+    view.scrollTop = Math.max(top, bottom + 6 - view.clientHeight);
   }
 
   function showValues(bytes) {
