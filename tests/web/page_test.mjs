@@ -80,27 +80,35 @@ function savedProgress(page) {
 
 // What is added to the story's log, as a screen reader is told it: each
 // node added (its text, and whether it is news), and any change inside a
-// node already there.
-async function listenToLog(page) {
-  await page.evaluate(() => {
-    window.logNews = [];
-    window.logEdits = 0;
-    new MutationObserver((changes) => {
-      for (const change of changes) {
-        if (change.type === 'characterData' || change.target.closest('.passage, .command')) {
-          ++window.logEdits;
-        }
-        // A fresh screen is added empty; what it shows comes after it.
-        const added = [...change.addedNodes].filter((node) => node.nodeName !== 'SECTION');
-        for (const node of added) {
-          if (node.nodeType === Node.ELEMENT_NODE) {
-            window.logNews.push({text: node.getAttribute('aria-label') || node.textContent,
-                                 news: node.closest('[aria-live="off"]') === null});
-          }
+// node already there. It runs in the page before the page's scripts, so the
+// title, which may come before the page has finished loading, is heard too.
+function listenToLog() {
+  window.logNews = [];
+  window.logEdits = 0;
+  const listen = (story) => new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.type === 'characterData' || change.target.closest('.passage, .command')) {
+        ++window.logEdits;
+      }
+      // A fresh screen is added empty; what it shows comes after it.
+      const added = [...change.addedNodes].filter((node) => node.nodeName !== 'SECTION');
+      for (const node of added) {
+        if (node.nodeType === Node.ELEMENT_NODE) {
+          window.logNews.push({text: node.getAttribute('aria-label') || node.textContent,
+                               news: node.closest('[aria-live="off"]') === null});
         }
       }
-    }).observe(document.getElementById('story'), {childList: true, subtree: true, characterData: true});
-  });
+    }
+  }).observe(story, {childList: true, subtree: true, characterData: true});
+  // The log is listened to from the moment it is in the page, before the
+  // script that starts the game.
+  new MutationObserver((changes, observer) => {
+    const story = document.getElementById('story');
+    if (story) {
+      observer.disconnect();
+      listen(story);
+    }
+  }).observe(document, {childList: true, subtree: true});
 }
 
 describe('the story to the credits', () => {
@@ -344,8 +352,7 @@ describe('less motion', () => {
 
 describe('a screen reader', () => {
   it('is told each passage once, whole, never the command, and can read it all again', () =>
-    withGame('page', {}, async ({page}) => {
-      await listenToLog(page);
+    withGame('page', {beforeLoad: listenToLog}, async ({page}) => {
       await page.click('[data-speed="fast"]');
       await page.focus('#line');
       await waitForTitle(page);
