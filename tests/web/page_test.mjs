@@ -333,6 +333,59 @@ describe('a phone', () => {
     }));
 });
 
+describe('the layout', () => {
+  // How the view shows the current screen: the rows of the newest passage,
+  // whether anything is wider than the view, whether the input line is in
+  // view, and how far the screen before reaches into the view.
+  function layout(page) {
+    return page.evaluate(() => {
+      const view = document.getElementById('view').getBoundingClientRect();
+      const passages = document.querySelectorAll('#story .passage');
+      const newest = passages[passages.length - 1];
+      const screens = document.querySelectorAll('#story .screen');
+      const before = screens.length > 1 ? screens[screens.length - 2].getBoundingClientRect() : null;
+      const line = document.getElementById('line-form').getBoundingClientRect();
+      return {
+        rows: Math.round(newest.getBoundingClientRect().height / parseFloat(getComputedStyle(newest).lineHeight)),
+        tooWide: document.getElementById('view').scrollWidth > document.getElementById('view').clientWidth ||
+                 document.documentElement.scrollWidth > window.innerWidth,
+        lineInView: line.top >= view.top && line.bottom <= view.bottom,
+        beforeShows: before ? Math.max(0, before.bottom - view.top) : 0,
+      };
+    });
+  }
+
+  it('reflows the story when the window turns, narrows or the text grows', () =>
+    withGame('page-instant', DESKTOP, async ({page}) => {
+      await playToFirstRoom(page);
+      const wide = await layout(page);
+      await page.setViewport({width: 390, height: 844});
+      const upright = await layout(page);
+      await page.setViewport({width: 844, height: 390});
+      const turned = await layout(page);
+      await page.click('#larger');
+      await page.click('#larger');
+      const larger = await layout(page);
+      for (const [name, shown] of Object.entries({wide, upright, turned, larger})) {
+        assert.ok(!shown.tooWide, `${name}: wider than the window`);
+        assert.ok(shown.lineInView, `${name}: the input line is out of view`);
+      }
+      assert.ok(wide.rows < turned.rows && turned.rows < upright.rows, JSON.stringify({wide, turned, upright}));
+      assert.ok(larger.rows > turned.rows, JSON.stringify({turned, larger}));
+    }));
+
+  it('shows nothing of the screen before a clear, and fits the title to a phone', () =>
+    withGame('page-instant', PHONE, async ({page}) => {
+      await waitForTitle(page);
+      assert.ok(await page.$eval('#story .title', (t) => t.scrollWidth <= t.clientWidth),
+                'the title is cut at the right');
+      await playToFirstRoom(page);
+      const shown = await layout(page);
+      assert.equal(shown.beforeShows, 0);
+      assert.ok(shown.lineInView);
+    }));
+});
+
 describe('less motion', () => {
   it('keeps the fish still and shows each passage whole', () =>
     withGame('page', {reducedMotion: true}, async ({page}) => {
@@ -537,6 +590,14 @@ describe('failures', () => {
       }
     });
   }
+
+  it('says before play that progress will not be kept, where the browser keeps no files', () =>
+    withGame('page-instant', {beforeLoad: () => { delete window.indexedDB; }}, async ({page}) => {
+      await page.waitForSelector('#storage-notice:not([hidden])', {timeout: WAIT_MS});
+      assert.equal(await page.$eval('#storage-notice', (n) => n.getAttribute('role')), 'status');
+      assert.equal(await page.evaluate(() => Module.waiting()), 'key');
+      await playToFirstRoom(page);
+    }));
 });
 
 describe('axe-core', () => {

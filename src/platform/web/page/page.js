@@ -242,7 +242,9 @@
     var viewTop = view.getBoundingClientRect().top - view.scrollTop;
     var top = Math.ceil(screen.getBoundingClientRect().top - viewTop);
     var bottom = Math.ceil(lineForm.getBoundingClientRect().bottom - viewTop);
-    var room = view.clientHeight - (bottom - top) - 6;
+    // Room enough below the input line for the screen's top to reach the
+    // view's top, rounding included.
+    var room = view.clientHeight - (bottom - top);
     roomBelow.style.height = Math.max(0, room) + 'px';
     view.scrollTop = Math.max(top, bottom + 6 - view.clientHeight);
   }
