@@ -440,7 +440,7 @@ LineInput TerminalConsole::lineInput() {
   return terminal.editingLines != 0 ? LineInput::EDITED : LineInput::CONSOLE;
 }
 
-std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
+Input TerminalConsole::readInput(char* buffer, std::size_t size) {
   while (true) {
     const ssize_t got = ::read(input_, buffer, size);
     if (got > 0 && echoesInput()) {
@@ -452,8 +452,11 @@ std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
         remember(std::string_view(buffer, static_cast<std::size_t>(got)));
       }
     }
-    if (got >= 0) {
-      return static_cast<std::size_t>(got);
+    if (got > 0) {
+      return {Arrival::KEYS, static_cast<std::size_t>(got)};
+    }
+    if (got == 0) {
+      return {Arrival::ENDED};
     }
     if (errno == EINTR) {
       continue;
@@ -463,7 +466,7 @@ std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
       ::poll(&ready, 1, -1);
       continue;
     }
-    return 0;  // a read that fails is the end of input
+    return {Arrival::ENDED};  // a read that fails is the end of input
   }
 }
 

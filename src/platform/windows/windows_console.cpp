@@ -356,7 +356,9 @@ std::string readConsoleLine() {
 
 }  // namespace
 
-std::size_t WindowsConsole::readInput(char* buffer, std::size_t size) {
+Input WindowsConsole::readInput(char* buffer, std::size_t size) {
+  // The console's own line input follows a resized window by itself: the
+  // game never hears of one.
   if (found.inputIsConsole) {
     // What a read could not take of a line waits for the next one.
     if (lineLeft_.empty()) {
@@ -365,16 +367,16 @@ std::size_t WindowsConsole::readInput(char* buffer, std::size_t size) {
     const std::size_t taken = std::min(size, lineLeft_.size());
     std::memcpy(buffer, lineLeft_.data(), taken);
     lineLeft_.erase(0, taken);
-    return taken;
+    return {taken > 0 ? Arrival::KEYS : Arrival::ENDED, taken};
   }
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   // A read that fails (the other end of a pipe has closed) is the end of
   // input, and so is a read of nothing.
-  if (ReadFile(found.input, buffer, wanted, &got, nullptr) == 0) {
-    return 0;
+  if (ReadFile(found.input, buffer, wanted, &got, nullptr) == 0 || got == 0) {
+    return {Arrival::ENDED};
   }
-  return got;
+  return {Arrival::KEYS, got};
 }
 
 bool WindowsConsole::keyWaiting() {
