@@ -39,7 +39,7 @@ TEST(DurableSave, SyncsTheFolderAfterTheRename) {
     if (read(STDIN_FILENO, &go, 1) != 1) {
       return 2;
     }
-    return replaceFileDurably("savefile.txt", "3") ? 0 : 1;
+    return replaceFileDurably("savefile.txt", "3").done ? 0 : 1;
   };
   GameProcess child(Streams::PIPES, save, folder);
   // The file system calls of the save, in order: "rename" or "fsync <what>".
