@@ -243,6 +243,18 @@ void Console::waitFor(Show wait, std::string_view prompt) {
   show({wait, laidOut.text});
 }
 
+void Console::notice(std::string_view text) {
+  std::string line(text);
+  line += "\n\n";
+  if (!backend_.features().storyOnly) {
+    write(line);
+    return;
+  }
+  onNoticeAside(text);
+  record(WrappedText{line, {}});
+  tell({Show::NOTICE_ASIDE, text});
+}
+
 void Console::endGame() {
   endPassage();
   record({Show::GAME_OVER});

@@ -84,6 +84,12 @@ struct ScreenFeatures {
   // screen reader): nothing shown is ever drawn over, so the title stands
   // still.
   bool linesOnly = false;
+  // The output is a pipe or a file, which gets the story's bytes alone: a
+  // notice of the game's own trouble is shown beside it (NOTICE_ASIDE).
+  bool storyOnly = false;
+  // The game plays on a screen of its own that goes away when the game ends
+  // (a terminal's alternate screen), and with it whatever was shown last.
+  bool ownScreen = false;
 };
 
 // What only a platform can do for the game's console. Nothing here knows a
@@ -166,6 +172,11 @@ class Console {
   // LINE_WANTED after showing `prompt`. What was shown before is a whole
   // passage.
   void waitFor(Show wait, std::string_view prompt = {});
+  // Tells the player of the game's own trouble, in one line: on a screen
+  // as a line of its own followed by an empty one, laid out like any other
+  // text; beside an output that takes the story alone (a pipe, a file), so
+  // that it keeps the story's bytes. The transcript has it either way.
+  void notice(std::string_view text);
   // The game is over.
   void endGame();
 
@@ -193,6 +204,7 @@ class Console {
   virtual void onConsumed(std::string_view /*text*/) {}
   virtual void onEndOfInput() {}
   virtual void onKeyTest(bool /*pressed*/) {}
+  virtual void onNoticeAside(std::string_view /*text*/) {}
 
  private:
   void writeLaidOut(const WrappedText& laidOut);

@@ -98,10 +98,10 @@ std::string ScriptedScreen::shown() const {
 }
 
 std::string shownText(std::span<const Shown> shown) {
-  static constexpr std::array<std::string_view, 14> NAMES = {
+  static constexpr std::array<std::string_view, 15> NAMES = {
       "text",         "typed",       "line end",  "soft line end", "clear",
       "game colours", "title frame", "line echo", "passage end",   "key wanted",
-      "enter wanted", "line wanted", "entered",   "game over"};
+      "enter wanted", "line wanted", "entered",   "game over",     "notice aside"};
   std::string text;
   for (const Shown& value : shown) {
     if (!text.empty()) {
@@ -231,6 +231,10 @@ void ScriptedConsole::onEndOfInput() {
 
 void ScriptedConsole::onKeyTest(bool pressed) {
   mark(pressed ? "{key? yes}" : "{key? no}");
+}
+
+void ScriptedConsole::onNoticeAside(std::string_view text) {
+  mark("{aside:" + std::string(text) + "}");
 }
 
 }  // namespace tallowmere::testing

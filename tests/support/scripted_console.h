@@ -11,6 +11,7 @@
 //   {in:look↵}    input the game consumed, as a terminal would echo it; an
 //                 Enter (↵) is followed by a line break
 //   {eof}         a read found the input ended
+//   {aside:text}  a notice shown beside an output that takes the story alone
 // Below the transcript the console's own rules run as on every front end, on
 // a scripted back end that keeps the values they showed and the pauses they
 // waited, for the tests of those rules.
@@ -181,6 +182,7 @@ class ScriptedConsole final : private ScriptedScreenHolder, public Console {
   void onConsumed(std::string_view text) override;
   void onEndOfInput() override;
   void onKeyTest(bool pressed) override;
+  void onNoticeAside(std::string_view text) override;
 
  private:
   enum class Open { NOTHING, PACED, INPUT_ECHO };

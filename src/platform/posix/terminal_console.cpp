@@ -427,7 +427,7 @@ TerminalConsole::TerminalConsole(Pacing pacing, bool plain)
   static const bool registered = std::atexit(restoreTerminal) == 0;
   static_cast<void>(registered);
   installSignalHandlers();
-  if (screen_.ownScreen) {
+  if (screen_.features.ownScreen) {
     terminal.onGameScreen = 1;
     writeAll(output_, escapes::ENTER_GAME_SCREEN);
   }
@@ -468,6 +468,14 @@ void TerminalConsole::show(std::span<const Shown> shown) {
   std::size_t freshFrom = 0;
   bool fresh = false;
   for (const Shown& value : shown) {
+    if (value.what == Show::NOTICE_ASIDE) {
+      // The output takes the story alone; standard error is where the
+      // player sees what went wrong.
+      std::string line(value.text);
+      line += '\n';
+      writeAll(STDERR_FILENO, line);
+      continue;
+    }
     bytes += terminalBytes(value);
     if (startsFreshScreen(value)) {
       fresh = true;

@@ -241,9 +241,12 @@ WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes, bool plain
     codePageChanged = true;
     SetConsoleOutputCP(UTF8_CODE_PAGE);
     modesChanged = true;
-    found.escapes = screen_.ownScreen && escapes == ConsoleEscapes::WHERE_UNDERSTOOD &&
+    found.escapes = screen_.features.ownScreen && escapes == ConsoleEscapes::WHERE_UNDERSTOOD &&
                     SetConsoleMode(found.output, found.outputMode | ENABLE_PROCESSED_OUTPUT |
                                                      ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    // A console that takes no escapes has no screen of its own to play on:
+    // what the game shows last stays in its window.
+    screen_.features.ownScreen = found.escapes;
     if (found.escapes) {
       // The game's own screen, as on a terminal: the shell's window and its
       // scrollback come back as they were when the game ends.
@@ -275,6 +278,14 @@ void WindowsConsole::show(std::span<const Shown> shown) {
   const std::lock_guard<std::mutex> lock(outputLock);
   std::string bytes;
   for (const Shown& value : shown) {
+    if (value.what == Show::NOTICE_ASIDE) {
+      // The output takes the story alone; standard error is where the
+      // player sees what went wrong.
+      std::string line(value.text);
+      line += '\n';
+      writeAll(GetStdHandle(STD_ERROR_HANDLE), line);
+      continue;
+    }
     if (value.what == Show::GAME_COLOURS) {
       coloursChanged = true;
     }
