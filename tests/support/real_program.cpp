@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -451,20 +452,56 @@ void GameProcess::readFor(std::chrono::milliseconds span) {
   }
 }
 
+namespace {
+
+// Whether the process `pid` sleeps waiting for its standard input: in a read
+// of it, or in a poll of it beside other descriptors (as the game's terminal
+// waits for keys and a resized window together) with no time limit. The
+// kernel names the call a sleeping process is in: its number, then its
+// arguments in hexadecimal; a poll's descriptors are read from the
+// process's memory.
+bool waitsForInput(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream call(proc + "/syscall");
+  long number = -1;
+  std::string first;
+  std::string second;
+  std::string third;
+  if (!(call >> number >> first >> second >> third)) {
+    return false;
+  }
+  if (number == SYS_read) {
+    return first == "0x0";
+  }
+  const bool unlimited =
+      (number == SYS_poll && third == "0xffffffff") || (number == SYS_ppoll && third == "0x0");
+  if (!unlimited) {
+    return false;
+  }
+  const std::uint64_t at = std::stoull(first, nullptr, 16);
+  const std::uint64_t count = std::min<std::uint64_t>(std::stoull(second, nullptr, 16), 16);
+  std::array<pollfd, 16> polled{};
+  const int memory = open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (memory < 0) {
+    return false;
+  }
+  const ssize_t got = pread(memory, polled.data(), count * sizeof(pollfd), static_cast<off_t>(at));
+  close(memory);
+  return got == static_cast<ssize_t>(count * sizeof(pollfd)) &&
+         std::any_of(polled.begin(), polled.begin() + static_cast<std::ptrdiff_t>(count),
+                     [](const pollfd& fd) { return fd.fd == 0 && (fd.events & POLLIN) != 0; });
+}
+
+}  // namespace
+
 bool GameProcess::waitForRead(std::size_t from) {
-  // The kernel names the call a sleeping process is in: its number, then its
-  // arguments, the first of which is the file descriptor.
-  const std::string callFile = "/proc/" + std::to_string(pid_) + "/syscall";
   const auto until = deadline();
   while (Clock::now() < until && !ended()) {
     pump(1);
     if (output_.size() <= from) {
       continue;  // it has not yet taken what was typed last
     }
-    std::ifstream call(callFile);
-    long number = -1;
-    std::string descriptor;
-    if (call >> number >> descriptor && number == SYS_read && descriptor == "0x0") {
+    if (waitsForInput(pid_)) {
       // Asleep, so all it wrote is on its way; the terminal hands it over.
       while (Clock::now() < until && pump(SLICE_MS)) {
       }

@@ -125,8 +125,9 @@ class GameProcess {
   // ends).
   void readFor(std::chrono::milliseconds span);
   // Reads output until the program has written past `from` and then sleeps
-  // in a read of its standard input: it waits for the player, and all it
-  // wrote before is in output(). False at the deadline, or when it ends.
+  // in a read of its standard input, or in a poll of it with no time limit:
+  // it waits for the player, and all it wrote before is in output(). False
+  // at the deadline, or when it ends.
   // Needs what tracing needs (see tracingRefused).
   bool waitForRead(std::size_t from);
   // Waits for the program to end and returns its wait status, or nothing at

@@ -139,8 +139,13 @@ void WebConsole::show(std::span<const Shown> shown) {
   showOnPage(packed_.data(), packed_.size());
 }
 
-std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
-  return static_cast<std::size_t>(takeSent(buffer, static_cast<int>(size)));
+Input WebConsole::readInput(char* buffer, std::size_t size) {
+  // The page's text field follows its own width: no resize reaches the game.
+  const int taken = takeSent(buffer, static_cast<int>(size));
+  if (taken <= 0) {
+    return {Arrival::ENDED};
+  }
+  return {Arrival::KEYS, static_cast<std::size_t>(taken)};
 }
 
 bool WebConsole::keyWaiting() {

@@ -43,7 +43,7 @@ class WebConsole final : public ConsoleBackend {
 
   void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override;
-  std::size_t readInput(char* buffer, std::size_t size) override;
+  Input readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
   // The page's text flows to its width by CSS: the game breaks no line for it.
   int screenColumns() override { return 0; }
