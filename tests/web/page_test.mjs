@@ -95,27 +95,29 @@ function savedProgress(game) {
 }
 
 // What is added to the story's log, as a screen reader is told it: each
-// node added (its text, and whether it is news), and any change inside a
-// node already there.
-async function listenToLog(game) {
-  await game.evaluate(() => {
-    window.logNews = [];
-    window.logEdits = 0;
-    new MutationObserver((changes) => {
-      for (const change of changes) {
-        if (change.type === 'characterData' || change.target.closest('.passage, .command')) {
-          ++window.logEdits;
-        }
-        // A fresh screen is added empty; what it shows comes after it.
-        const added = [...change.addedNodes].filter((node) => node.nodeName !== 'SECTION');
-        for (const node of added) {
-          if (node.nodeType === Node.ELEMENT_NODE) {
-            window.logNews.push({text: node.getAttribute('aria-label') || node.textContent,
-                                 news: node.closest('[aria-live="off"]') === null});
-          }
+// node added that is not hidden from it (its text, and whether it is news),
+// and any change inside a node already there. It is set up before the page's
+// own scripts, and listens from the moment the story is there, so it hears
+// the title too.
+function listenToLog() {
+  window.logNews = [];
+  window.logEdits = 0;
+  const listener = new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.type === 'characterData' || change.target.closest('.passage, .command')) {
+        ++window.logEdits;
+      }
+      // A fresh screen is added empty; what it shows comes after it.
+      const added = [...change.addedNodes].filter((node) => node.nodeName !== 'SECTION');
+      for (const node of added) {
+        if (node.nodeType === Node.ELEMENT_NODE && !node.closest('[aria-hidden="true"]')) {
+          window.logNews.push({text: node.textContent, news: node.closest('[aria-live="off"]') === null});
         }
       }
-    }).observe(document.getElementById('story'), {childList: true, subtree: true, characterData: true});
+    }
+  });
+  document.addEventListener('DOMContentLoaded', () => {
+    listener.observe(document.getElementById('story'), {childList: true, subtree: true, characterData: true});
   });
 }
 
@@ -162,9 +164,9 @@ describe('the title', () => {
       await waitForTitle(game);
       await waitForText(game, '_.-=-._');
       const title = await game.read('#story .title', (pre) => ({
-        role: pre.getAttribute('role'), words: pre.getAttribute('aria-label'),
+        hidden: pre.getAttribute('aria-hidden'), words: document.querySelector('#story .title-words').textContent,
         colour: getComputedStyle(pre).color, ground: getComputedStyle(document.body).backgroundColor}));
-      assert.equal(title.role, 'img');
+      assert.equal(title.hidden, 'true');
       assert.match(title.words, /^Tallowmere\. .*fish .*swims.*Press any key/);
       assert.equal(title.colour, 'rgb(255, 255, 255)');
       assert.equal(title.ground, 'rgb(4, 123, 125)');
@@ -355,7 +357,7 @@ describe('less motion', () => {
       await waitForTitle(game);
       await new Promise((resolve) => setTimeout(resolve, 600));
       assert.equal(await game.evaluate(() => Module.titleFrames), 1);
-      assert.match(await game.read('#story .title', (t) => t.getAttribute('aria-label')), /fish .*rests/);
+      assert.match(await game.read('#story .title-words', (t) => t.textContent), /fish .*rests/);
       assert.equal(await game.read('[aria-pressed="true"]', (b) => b.dataset.speed), 'instant');
       await game.press('Enter');
       // A whole passage comes at once, where at the story's pace it takes
@@ -368,8 +370,7 @@ describe('less motion', () => {
 
 describe('a screen reader', () => {
   it('is told each passage once, whole, never the command, and can read it all again', (t) =>
-    withGame('page', {}, async (game) => {
-      await listenToLog(game);
+    withGame('page', {beforeLoad: listenToLog}, async (game) => {
       await game.click('[data-speed="fast"]');
       await game.focus('#line');
       await waitForTitle(game);
@@ -403,6 +404,21 @@ describe('a screen reader', () => {
 });
 
 describe('the settings', () => {
+  it('name each group beside its buttons, on a desktop and on a phone', async () => {
+    for (const size of [DESKTOP, PHONE]) {
+      await withGame('page-instant', size, async (game) => {
+        const groups = await game.evaluate(() => [...document.querySelectorAll('header [role="group"]')]
+            .map((group) => {
+              const name = document.getElementById(group.getAttribute('aria-labelledby')).getBoundingClientRect();
+              const first = group.querySelector('button').getBoundingClientRect();
+              return {name: group.textContent.trim().split(/\s+/)[0],
+                      beside: name.right <= first.left && name.bottom > first.top && name.top < first.bottom};
+            }));
+        assert.deepEqual(groups, [{name: 'Text', beside: true}, {name: 'Speed', beside: true}]);
+      });
+    }
+  });
+
   it('act mid-game, from the next passage, and are remembered', () =>
     withGame('page', {}, async (game) => {
       await waitForTitle(game);
