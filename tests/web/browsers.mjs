@@ -253,7 +253,7 @@ async function launchPuppeteer(engine, downloads) {
 // ---- WebKitGTK, through WebKitWebDriver and selenium-webdriver ----
 
 // A free port on the loopback, for a driver that wants one named.
-async function freePort() {
+export async function freePort() {
   const server = net.createServer();
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const {port} = server.address();
