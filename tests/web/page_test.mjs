@@ -121,6 +121,19 @@ function listenToLog() {
   });
 }
 
+// How many times the page settled with a passage half typed out: none where
+// each passage comes whole. Set up before the page's own scripts.
+function countTypedSteps() {
+  window.typedSteps = 0;
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver(() => {
+      if (document.querySelector('#typing .passage')) {
+        ++window.typedSteps;
+      }
+    }).observe(document.getElementById('typing'), {childList: true, subtree: true, characterData: true});
+  });
+}
+
 describe('the story to the credits', () => {
   it('plays the winning playthrough, keeping progress at each stage, to the end', () =>
     withGame('page-instant', {}, async (game) => {
@@ -353,18 +366,17 @@ describe('a phone', () => {
 
 describe('less motion', () => {
   it('keeps the fish still and shows each passage whole', onlyWhere('reducedMotion'), () =>
-    withGame('page', {reducedMotion: true}, async (game) => {
+    withGame('page', {reducedMotion: true, beforeLoad: countTypedSteps}, async (game) => {
       await waitForTitle(game);
       await new Promise((resolve) => setTimeout(resolve, 600));
       assert.equal(await game.evaluate(() => Module.titleFrames), 1);
       assert.match(await game.read('#story .title-words', (t) => t.textContent), /fish .*rests/);
       assert.equal(await game.read('[aria-pressed="true"]', (b) => b.dataset.speed), 'instant');
       await game.press('Enter');
-      // A whole passage comes at once, where at the story's pace it takes
-      // seconds.
-      const started = Date.now();
+      // A whole passage comes at once, where at the story's pace it is typed
+      // out letter by letter.
       await waitForText(game, FIRST_PASSAGE);
-      assert.ok(Date.now() - started < 1500, `${Date.now() - started} ms`);
+      assert.equal(await game.evaluate(() => window.typedSteps), 0);
     }));
 });
 
@@ -420,19 +432,20 @@ describe('the settings', () => {
   });
 
   it('act mid-game, from the next passage, and are remembered', () =>
-    withGame('page', {}, async (game) => {
+    withGame('page', {beforeLoad: countTypedSteps}, async (game) => {
       await waitForTitle(game);
       await game.press('Enter');
       await waitForRead(game);
+      assert.ok(await game.evaluate(() => window.typedSteps) > 0, 'the first passage was not typed out');
       await game.click('[data-speed="instant"]');
       const sizeBefore = await game.read('#view', (v) => getComputedStyle(v).fontSize);
       await game.click('#larger');
       assert.notEqual(await game.read('#view', (v) => getComputedStyle(v).fontSize), sizeBefore);
       await game.focus('#line');
-      const started = Date.now();
+      await game.evaluate(() => { window.typedSteps = 0; });
       await game.press('Enter');
       await waitForRead(game);
-      assert.ok(Date.now() - started < 1500, `the next passage took ${Date.now() - started} ms`);
+      assert.equal(await game.evaluate(() => window.typedSteps), 0, 'the next passage was typed out');
       const sizeAfter = await game.read('#view', (v) => getComputedStyle(v).fontSize);
       await game.reload();
       await waitForTitle(game);
