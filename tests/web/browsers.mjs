@@ -6,7 +6,8 @@
 // A browser opens a game on an origin of its own (fresh storage in every
 // engine); the game offers what the cases need: run script in the page, wait
 // for it to hold, type, press keys, click, tap, screenshot, reload with the
-// storage kept, go offline. What an engine's driver cannot do is named in
+// storage kept or a new visit in a new tab, go offline. What an engine's
+// driver cannot do is named in
 // LIMITS, and a case that needs it says so with that reason.
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
@@ -169,6 +170,18 @@ class PuppeteerGame extends Game {
 
   reload() {
     return this.page.reload();
+  }
+
+  // The page opened again in a new tab of the same browser, as a player
+  // comes back, and the old tab closed.
+  async visitAgain() {
+    const page = await this.context.newPage();
+    await page.setViewport(this.page.viewport());
+    page.on('pageerror', (error) => this.pageErrors.push(error.message));
+    const url = this.page.url();
+    await this.page.close();
+    this.page = page;
+    await page.goto(url);
   }
 
   // Chromium cuts the network for the page and its service worker alike.
@@ -368,6 +381,17 @@ class WebDriverGame extends Game {
 
   reload() {
     return this.driver.navigate().refresh();
+  }
+
+  async visitAgain() {
+    const url = await this.driver.getCurrentUrl();
+    const old = await this.driver.getWindowHandle();
+    await this.driver.switchTo().newWindow('tab');
+    const fresh = await this.driver.getWindowHandle();
+    await this.driver.switchTo().window(old);
+    await this.driver.close();
+    await this.driver.switchTo().window(fresh);
+    await this.driver.get(url);
   }
 
   // WebDriver has no network to cut: the server goes away instead.

@@ -171,6 +171,30 @@ describe('the story to the credits', () => {
     }));
 });
 
+describe('a new visit', () => {
+  it('offers the progress kept at the end of a stage, and loads it', () =>
+    withGame('page-instant', {}, async (game) => {
+      await waitForTitle(game);
+      for (const line of script) {
+        if (await savedProgress(game) === '1') {
+          break;
+        }
+        await waitForRead(game);
+        await typeLine(game, line);
+      }
+      // Kept, and the game on to the next stage, waiting for the player.
+      assert.equal(await savedProgress(game), '1');
+      await waitForRead(game);
+      await game.visitAgain();
+      await waitForTitle(game);
+      await game.press('Enter');
+      await waitForText(game, 'Would you like to load your progress?');
+      await waitForRead(game);
+      await typeLine(game, 'y');
+      await waitForText(game, 'Loaded successfully');
+    }));
+});
+
 describe('the title', () => {
   it('draws the fish in bright white on the deep aqua, told in words', () =>
     withGame('page-instant', DESKTOP, async (game) => {
