@@ -436,9 +436,13 @@ async function launchWebKit(downloads) {
     browserName: 'MiniBrowser',
     'webkitgtk:browserOptions': {binary: process.env.MINIBROWSER ?? MINIBROWSER, args: ['--automation']},
   }).build();
-  // The window's own bars, above the page: added to each height asked for.
-  await driver.manage().window().setRect({x: 0, y: 0, width: 1366, height: 768});
-  const bars = await driver.executeScript('return window.outerHeight - window.innerHeight');
+  // The window's own bars, above the page, are added to the height asked
+  // for (a window opened for a new visit may have more of them).
+  const setViewport = async (width, height) => {
+    await driver.manage().window().setRect({x: 0, y: 0, width, height});
+    const bars = await driver.executeScript('return window.outerHeight - window.innerHeight');
+    await driver.manage().window().setRect({width, height: height + bars});
+  };
   return {
     engine: 'webkit',
     version: (await driver.getCapabilities()).get('browserVersion'),
@@ -449,7 +453,7 @@ async function launchWebKit(downloads) {
       }
       const origin = await site.origin({
         beforeLoad: ERROR_RECORDER + (beforeLoad ? `\n(${beforeLoad})();` : '')});
-      await driver.manage().window().setRect({width, height: height + bars});
+      await setViewport(width, height);
       await driver.get(origin.url + where);
       return new WebDriverGame(driver, origin);
     },
