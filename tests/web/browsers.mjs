@@ -6,9 +6,9 @@
 // A browser opens a game on an origin of its own (fresh storage in every
 // engine); the game offers what the cases need: run script in the page, wait
 // for it to hold, type, press keys, click, tap, screenshot, reload with the
-// storage kept or a new visit in a new tab, go offline. What an engine's
-// driver cannot do is named in
-// LIMITS, and a case that needs it says so with that reason.
+// storage kept or a new visit in a new tab, go offline. What an engine or
+// its driver cannot do is named in LIMITS, and a case that needs it says so
+// with that reason.
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -25,7 +25,7 @@ export const WAIT_MS = 30_000;
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
-// What each engine's driver cannot do, and why.
+// What each engine, or its driver, cannot do, and why.
 const LIMITS = {
   chromium: {},
   firefox: {
