@@ -29,15 +29,11 @@ const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const LIMITS = {
   chromium: {},
   firefox: {
-    reducedMotion: 'Firefox takes prefers-reduced-motion from its preferences at start-up, and ' +
-        'WebDriver BiDi has no way to change it for one page',
     touch: 'Firefox\'s driver gives no touch screen to a page: the taps are real touch input, but ' +
         'the page sees a desktop browser',
     accessibilityTree: 'WebDriver BiDi cannot read the accessibility tree',
   },
   webkit: {
-    reducedMotion: 'WebKitGTK takes prefers-reduced-motion from the desktop\'s settings, and ' +
-        'WebDriver has no way to change it for one page',
     touch: 'WebDriver gives no touch screen to a page: the taps are real touch input, but the page ' +
         'sees a desktop browser',
     accessibilityTree: 'WebDriver cannot read the accessibility tree',
@@ -218,23 +214,33 @@ export const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic'
                                '--disable-background-networking', '--disable-component-update',
                                '--disable-sync', '--no-first-run'];
 
+// Chromium asks for less motion page by page; Firefox only from its
+// preferences, so a second Firefox, started on the first such page, serves
+// every page that asks.
 async function launchPuppeteer(engine, downloads) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `tallowmere-${engine}-`));
-  const browser = engine === 'chromium'
-    ? await puppeteer.launch({
-      executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-      headless: true,
-      userDataDir: profile,
-      args: [...CHROMIUM_FLAGS, '--window-size=1366,768'],
-    })
-    : await puppeteer.launch({
-      browser: 'firefox',
-      executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
-      headless: true,
-      userDataDir: profile,
-      extraPrefsFirefox: {'network.captive-portal-service.enabled': false,
-                          'browser.safebrowsing.update.enabled': false},
-    });
+  const profiles = [];
+  const start = async (calm = false) => {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), `tallowmere-${engine}-`));
+    profiles.push(profile);
+    return engine === 'chromium'
+      ? puppeteer.launch({
+        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        userDataDir: profile,
+        args: [...CHROMIUM_FLAGS, '--window-size=1366,768'],
+      })
+      : puppeteer.launch({
+        browser: 'firefox',
+        executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+        headless: true,
+        userDataDir: profile,
+        extraPrefsFirefox: {'network.captive-portal-service.enabled': false,
+                            'browser.safebrowsing.update.enabled': false,
+                            ...(calm ? {'ui.prefersReducedMotion': 1} : {})},
+      });
+  };
+  const browser = await start();
+  let calmBrowser = null;
   return {
     engine,
     version: await browser.version(),
@@ -242,23 +248,28 @@ async function launchPuppeteer(engine, downloads) {
     async open(site, where, {width = 1366, height = 768, touch = false, reducedMotion = false,
                              beforeLoad} = {}) {
       const origin = await site.origin({beforeLoad: beforeLoad && `(${beforeLoad})();`});
-      const context = await browser.createBrowserContext({
+      let opener = browser;
+      if (reducedMotion && engine === 'firefox') {
+        calmBrowser ??= await start(true);
+        opener = calmBrowser;
+      }
+      const context = await opener.createBrowserContext({
         downloadBehavior: {policy: 'allow', downloadPath: downloads}});
       const page = await context.newPage();
       const game = new PuppeteerGame(page, {context, origin, engine});
       await page.setViewport({width, height, hasTouch: touch, isMobile: touch});
-      if (reducedMotion) {
-        if (cannot('reducedMotion', engine)) {
-          throw new Error(cannot('reducedMotion', engine));
-        }
+      if (reducedMotion && engine === 'chromium') {
         await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
       }
       await page.goto(origin.url + where);
       return game;
     },
     async close() {
+      await calmBrowser?.close();
       await browser.close();
-      fs.rmSync(profile, {recursive: true, force: true});
+      for (const profile of profiles) {
+        fs.rmSync(profile, {recursive: true, force: true});
+      }
     },
   };
 }
@@ -413,14 +424,20 @@ class WebDriverGame extends Game {
   }
 }
 
-async function launchWebKit(downloads) {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowmere-webkit-'));
-  const xvfb = await startXvfb();
+// A MiniBrowser driven by a WebKitWebDriver of its own on `display`. WebKitGTK
+// takes the wish for less motion from GTK's settings (animations off), so a
+// `calm` one reads settings that say so.
+async function startMiniBrowser(display, home, downloads, calm) {
+  const config = path.join(home, calm ? 'calm-config' : 'config');
+  if (calm) {
+    fs.mkdirSync(path.join(config, 'gtk-3.0'), {recursive: true});
+    fs.writeFileSync(path.join(config, 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+  }
   const port = await freePort();
   // Its downloads go to its home folder, which is the one the cases read.
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
     stdio: ['ignore', 'ignore', 'inherit'],
-    env: {...process.env, DISPLAY: xvfb.display, HOME: downloads, XDG_CONFIG_HOME: path.join(home, 'config'),
+    env: {...process.env, DISPLAY: display, HOME: downloads, XDG_CONFIG_HOME: config,
           XDG_CACHE_HOME: path.join(home, 'cache'), XDG_DATA_HOME: path.join(home, 'data'),
           WAYLAND_DISPLAY: '', GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1'},
   });
@@ -436,30 +453,46 @@ async function launchWebKit(downloads) {
     browserName: 'MiniBrowser',
     'webkitgtk:browserOptions': {binary: process.env.MINIBROWSER ?? MINIBROWSER, args: ['--automation']},
   }).build();
-  // The window's own bars, above the page, are added to the height asked
-  // for (a window opened for a new visit may have more of them).
-  const setViewport = async (width, height) => {
-    await driver.manage().window().setRect({x: 0, y: 0, width, height});
-    const bars = await driver.executeScript('return window.outerHeight - window.innerHeight');
-    await driver.manage().window().setRect({width, height: height + bars});
-  };
   return {
-    engine: 'webkit',
-    version: (await driver.getCapabilities()).get('browserVersion'),
-    downloads,
-    async open(site, where, {width = 1366, height = 768, reducedMotion = false, beforeLoad} = {}) {
-      if (reducedMotion) {
-        throw new Error(cannot('reducedMotion', 'webkit'));
-      }
-      const origin = await site.origin({
-        beforeLoad: ERROR_RECORDER + (beforeLoad ? `\n(${beforeLoad})();` : '')});
-      await setViewport(width, height);
-      await driver.get(origin.url + where);
-      return new WebDriverGame(driver, origin);
+    driver,
+    // The window's own bars, above the page, are added to the height asked
+    // for (a window opened for a new visit may have more of them).
+    async setViewport(width, height) {
+      await driver.manage().window().setRect({x: 0, y: 0, width, height});
+      const bars = await driver.executeScript('return window.outerHeight - window.innerHeight');
+      await driver.manage().window().setRect({width, height: height + bars});
     },
     async close() {
       await driver.quit().catch(() => {});
       await stopProcess(driverProcess);
+    },
+  };
+}
+
+async function launchWebKit(downloads) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tallowmere-webkit-'));
+  const xvfb = await startXvfb();
+  const mini = await startMiniBrowser(xvfb.display, home, downloads, false);
+  let calmMini = null;
+  return {
+    engine: 'webkit',
+    version: (await mini.driver.getCapabilities()).get('browserVersion'),
+    downloads,
+    async open(site, where, {width = 1366, height = 768, reducedMotion = false, beforeLoad} = {}) {
+      let opener = mini;
+      if (reducedMotion) {
+        calmMini ??= await startMiniBrowser(xvfb.display, home, downloads, true);
+        opener = calmMini;
+      }
+      const origin = await site.origin({
+        beforeLoad: ERROR_RECORDER + (beforeLoad ? `\n(${beforeLoad})();` : '')});
+      await opener.setViewport(width, height);
+      await opener.driver.get(origin.url + where);
+      return new WebDriverGame(opener.driver, origin);
+    },
+    async close() {
+      await calmMini?.close();
+      await mini.close();
       await xvfb.stop();
       fs.rmSync(home, {recursive: true, force: true});
     },

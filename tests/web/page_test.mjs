@@ -64,12 +64,6 @@ function shot(name) {
   return path.join(BUILD_DIR, ENGINE === 'chromium' ? `${name}.png` : `${name}-${ENGINE}.png`);
 }
 
-// A case that the engine's driver cannot play, with the reason said.
-function onlyWhere(...needs) {
-  const reasons = needs.map((need) => cannot(need)).filter(Boolean);
-  return reasons.length > 0 ? {skip: `only where the driver can: ${reasons.join('; ')}`} : {};
-}
-
 async function sendLines(game, lines) {
   for (const line of lines) {
     await waitForRead(game);
@@ -389,7 +383,7 @@ describe('a phone', () => {
 });
 
 describe('less motion', () => {
-  it('keeps the fish still and shows each passage whole', onlyWhere('reducedMotion'), () =>
+  it('keeps the fish still and shows each passage whole', () =>
     withGame('page', {reducedMotion: true, beforeLoad: countTypedSteps}, async (game) => {
       await waitForTitle(game);
       await new Promise((resolve) => setTimeout(resolve, 600));
