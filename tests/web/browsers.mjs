@@ -15,8 +15,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import {Builder, By, Key} from 'selenium-webdriver';
-import input from 'selenium-webdriver/lib/input.js';
+import {Builder, By, Key, Origin} from 'selenium-webdriver';
 
 export const ENGINE = process.env.TALLOWMERE_ENGINE ?? 'chromium';
 
@@ -29,13 +28,13 @@ const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const LIMITS = {
   chromium: {},
   firefox: {
-    touch: 'Firefox\'s driver gives no touch screen to a page: the taps are real touch input, but ' +
-        'the page sees a desktop browser',
+    touch: 'Firefox\'s driver gives no touch screen to a page: the page sees a desktop browser, ' +
+        'and the taps are clicks',
     accessibilityTree: 'WebDriver BiDi cannot read the accessibility tree',
   },
   webkit: {
-    touch: 'WebDriver gives no touch screen to a page: the taps are real touch input, but the page ' +
-        'sees a desktop browser',
+    touch: 'WebDriver gives no touch screen to a page: the page sees a desktop browser, and the ' +
+        'taps are clicks',
     accessibilityTree: 'WebDriver cannot read the accessibility tree',
     narrowWindow: 'the MiniBrowser\'s window is at least 447 pixels wide, so the page is seen that ' +
         'wide',
@@ -155,9 +154,16 @@ class PuppeteerGame extends Game {
     return this.page.click(selector);
   }
 
+  // A touch where the page has a touch screen; elsewhere a click, which is
+  // what the page gets there (Firefox's driver, on a busy machine, holds a
+  // touch down long enough for Firefox to take it for a long press).
   async tap(selector) {
     const {x, y} = await this.evaluate(tapPoint, selector);
-    await this.page.touchscreen.tap(x, y);
+    if (cannot('touch', this.engine)) {
+      await this.page.mouse.click(x, y);
+    } else {
+      await this.page.touchscreen.tap(x, y);
+    }
   }
 
   screenshot(file) {
@@ -375,11 +381,10 @@ class WebDriverGame extends Game {
     await this.driver.findElement(By.css(selector)).click();
   }
 
+  // The page has no touch screen here: a tap is a click.
   async tap(selector) {
     const {x, y} = await this.evaluate(tapPoint, selector);
-    const finger = new input.Pointer('finger', input.Pointer.Type.TOUCH);
-    await this.driver.actions().insert(finger, finger.move({x, y, origin: input.Origin.VIEWPORT}),
-                                       finger.press(), finger.release()).perform();
+    await this.driver.actions().move({x, y, origin: Origin.VIEWPORT}).click().perform();
   }
 
   // WebKit takes the window's last painted frame: two frames on, it shows
