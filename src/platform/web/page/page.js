@@ -184,11 +184,16 @@
     // never changes as the fish swims.
     var columns = Math.max.apply(null, frame.split('\n').map(function (row) { return row.length; }));
     if (!titleShown) {
-      // A picture with its words: the fish's frames are never read out.
+      // The title told in words, as text of the log: a screen reader says a
+      // text that joins a log, where it may pass over a picture's name. The
+      // fish's frames are never read out.
+      var words = document.createElement('p');
+      words.className = 'title-words unseen';
+      words.textContent = titleWords();
+      screen.appendChild(words);
       titleShown = document.createElement('pre');
       titleShown.className = 'title';
-      titleShown.setAttribute('role', 'img');
-      titleShown.setAttribute('aria-label', titleWords());
+      titleShown.setAttribute('aria-hidden', 'true');
       titleShown.textContent = frame;
       screen.appendChild(titleShown);
       registerOfflineCopy();
