@@ -670,8 +670,11 @@ describe('axe-core', () => {
   const require = createRequire(import.meta.url);
   const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
+  // axe-core is put in the page once: the audits of one case share it.
   async function audit(game) {
-    await game.evaluate((source) => { (0, eval)(source); }, axeSource);
+    if (await game.evaluate(() => typeof axe === 'undefined')) {
+      await game.evaluate((source) => { (0, eval)(source); }, axeSource);
+    }
     const results = await game.evaluate(async () => {
       const found = await axe.run(document);
       return found.violations.map((v) => `${v.impact} ${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);

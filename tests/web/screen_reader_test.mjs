@@ -193,11 +193,8 @@ before(async () => {
 });
 
 after(async () => {
-  const said = spoken();
-  console.log(`Orca said:\n${said.replace(/^/gm, '  | ')}`);
-  if (game) {
-    assert.deepEqual(await game.errors(), []);
-  }
+  console.log(`Orca said:\n${spoken().replace(/^/gm, '  | ')}`);
+  const errors = game ? await game.errors() : [];
   await browser?.disconnect();
   for (const child of started.reverse()) {
     await stopProcess(child);
@@ -209,6 +206,7 @@ after(async () => {
   } else {
     fs.rmSync(folder, {recursive: true, force: true});
   }
+  assert.deepEqual(errors, []);
 });
 
 describe('Orca, at the instant speed', () => {
