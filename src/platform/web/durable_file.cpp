@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "files/durable_file.h"
@@ -38,8 +37,13 @@ EM_ASYNC_JS(int, storeKeptFiles, (int noSpace, int inputOutput), {
 });
 // clang-format on
 
+// On the page the one place things are kept is the browser's storage, and
+// its reasons are the player's words for it: full, or failed. (The C
+// library's texts for every system error would weigh more than the page's
+// own script.)
 Replaced failed(int error) {
-  return {false, std::strerror(error)};
+  return {false,
+          error == ENOSPC ? "the browser's storage is full" : "the browser's storage failed"};
 }
 
 }  // namespace
