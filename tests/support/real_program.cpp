@@ -24,6 +24,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "platform/posix/write_all.h"
 
@@ -263,6 +264,12 @@ GameProcess::GameProcess(Streams streams, const Command& command, const GameFold
     how.input = toGame[0];
     handedOver.push_back(toGame[0]);
     input_ = toGame[1];
+    // Written before the program starts, so the input is there at its first
+    // look: a title screen that finds no key yet would draw its frames.
+    if (std::cmp_greater(input.size(), fcntl(input_, F_GETPIPE_SZ))) {
+      throw std::runtime_error("the input does not fit in the pipe before the game starts");
+    }
+    type(input);
   }
   if (streams == Streams::FILES || streams == Streams::FILE_TO_TERMINAL) {
     const std::filesystem::path inputPath = folder.beside("input.txt");
@@ -302,9 +309,6 @@ GameProcess::GameProcess(Streams streams, const Command& command, const GameFold
   pid_ = launch(how);
   for (const int fd : handedOver) {
     close(fd);
-  }
-  if (streams == Streams::PIPES) {
-    type(input);
   }
 }
 

@@ -92,7 +92,7 @@ class GameProcess {
  public:
   // Starts `program` in `folder`. On a terminal, `input` is typed before the
   // program starts; on files, it is the whole of the input; on pipes it is
-  // written at once, and more may follow.
+  // written before the program starts too, and more may follow.
   GameProcess(Streams streams, const char* program, const GameFolder& folder,
               std::string_view input = {});
   GameProcess(Streams streams, const Command& command, const GameFolder& folder,
