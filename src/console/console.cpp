@@ -243,6 +243,18 @@ void Console::waitFor(Show wait, std::string_view prompt) {
   show({wait, laidOut.text});
 }
 
+void Console::notice(std::string_view text) {
+  std::string line(text);
+  line += "\n\n";
+  if (!backend_.features().storyOnly) {
+    write(line);
+    return;
+  }
+  onNoticeAside(text);
+  record(WrappedText{line, {}});
+  tell({Show::NOTICE_ASIDE, text});
+}
+
 void Console::endGame() {
   endPassage();
   record({Show::GAME_OVER});
@@ -255,15 +267,32 @@ void Console::beginRead() {
   deadlines_.restart();
 }
 
-std::optional<std::string> Console::readKeys() {
+std::optional<std::string> Console::readKeys(bool editing) {
   char chunk[INPUT_CHUNK];
-  const std::size_t got = backend_.readInput(chunk, sizeof chunk);
-  if (got == 0) {
-    ended_ = true;
-    onEndOfInput();
-    return std::nullopt;
+  while (true) {
+    const Input got = backend_.readInput(chunk, sizeof chunk);
+    switch (got.what) {
+      case Arrival::KEYS:
+        if (got.size > 0) {
+          return std::string(chunk, got.size);
+        }
+        [[fallthrough]];
+      case Arrival::ENDED:
+        ended_ = true;
+        onEndOfInput();
+        return std::nullopt;
+      case Arrival::WINDOW_CHANGED:
+        // Only the line being edited follows the window: what the game wrote
+        // before it keeps the rows it was laid out in.
+        if (editing) {
+          const std::string echo = editor_->fitWindow(backend_.screenColumns());
+          if (!echo.empty()) {
+            show({Show::LINE_ECHO, echo});
+          }
+        }
+        break;
+    }
   }
-  return std::string(chunk, got);
 }
 
 bool Console::fillBuffer() {
@@ -281,7 +310,7 @@ bool Console::fillBuffer() {
   if (backend_.lineInput() != LineInput::CONSOLE) {
     return editLine();
   }
-  std::optional<std::string> keys = readKeys();
+  std::optional<std::string> keys = readKeys(false);
   if (!keys) {
     return false;
   }
@@ -301,7 +330,7 @@ bool Console::editLine() {
   editor_->startLine(row_, backend_.screenColumns());
   while (true) {
     if (typedAhead_.empty()) {
-      std::optional<std::string> keys = readKeys();
+      std::optional<std::string> keys = readKeys(true);
       if (!keys) {
         return false;
       }

@@ -35,6 +35,21 @@ enum class Pacing { REAL_TIME, INSTANT };
 // Returned by readChar when no more input will ever come.
 inline constexpr int END_OF_INPUT = -1;
 
+// What ended a wait for input.
+enum class Arrival {
+  KEYS,   // bytes of input: keys, or a pipe's or a file's bytes
+  ENDED,  // the input has ended: no more will ever come
+  // The window changed its size while the game waited; nothing was read. A
+  // line being edited is drawn anew for it.
+  WINDOW_CHANGED,
+};
+
+// What a wait for input brought.
+struct Input {
+  Arrival what = Arrival::ENDED;
+  std::size_t size = 0;  // bytes copied, when keys arrived
+};
+
 // Who edits the lines the player types.
 enum class LineInput {
   // The console hands over lines it edited itself (a terminal in line mode,
@@ -69,6 +84,12 @@ struct ScreenFeatures {
   // screen reader): nothing shown is ever drawn over, so the title stands
   // still.
   bool linesOnly = false;
+  // The output is a pipe or a file, which gets the story's bytes alone: a
+  // notice of the game's own trouble is shown beside it (NOTICE_ASIDE).
+  bool storyOnly = false;
+  // The game plays on a screen of its own that goes away when the game ends
+  // (a terminal's alternate screen), and with it whatever was shown last.
+  bool ownScreen = false;
 };
 
 // What only a platform can do for the game's console. Nothing here knows a
@@ -88,8 +109,11 @@ class ConsoleBackend {
   // The clock the pauses run on.
   virtual SteadyClock& clock() = 0;
   // Blocks until input arrives and copies at most `size` bytes of it into
-  // `buffer`. Returns 0 once the input has ended.
-  virtual std::size_t readInput(char* buffer, std::size_t size) = 0;
+  // `buffer`, or until the input has ended. Where the game edits the lines,
+  // the wait also ends when the window changes its size: the Console knows
+  // whether a line is shown that must be drawn anew, the back end only that
+  // the window changed.
+  virtual Input readInput(char* buffer, std::size_t size) = 0;
   // Whether a key (or the end of input) is waiting that readInput has not
   // yet handed over, without waiting for one.
   virtual bool keyWaiting() = 0;
@@ -148,6 +172,11 @@ class Console {
   // LINE_WANTED after showing `prompt`. What was shown before is a whole
   // passage.
   void waitFor(Show wait, std::string_view prompt = {});
+  // Tells the player of the game's own trouble, in one line: on a screen
+  // as a line of its own followed by an empty one, laid out like any other
+  // text; beside an output that takes the story alone (a pipe, a file), so
+  // that it keeps the story's bytes. The transcript has it either way.
+  void notice(std::string_view text);
   // The game is over.
   void endGame();
 
@@ -175,6 +204,7 @@ class Console {
   virtual void onConsumed(std::string_view /*text*/) {}
   virtual void onEndOfInput() {}
   virtual void onKeyTest(bool /*pressed*/) {}
+  virtual void onNoticeAside(std::string_view /*text*/) {}
 
  private:
   void writeLaidOut(const WrappedText& laidOut);
@@ -200,8 +230,10 @@ class Console {
   // is edited, and makes what it delivers the pending input.
   bool editLine();
   // The keys the back end has, waiting for some; none at the end of input,
-  // which from then on is the console's answer to every read.
-  std::optional<std::string> readKeys();
+  // which from then on is the console's answer to every read. While the
+  // editor shows a line (`editing`), a window that changes its size
+  // meanwhile has the line drawn anew for its new width.
+  std::optional<std::string> readKeys(bool editing);
 
   ConsoleBackend& backend_;
   Transcript* transcript_ = nullptr;

@@ -116,6 +116,8 @@ void moveCursor(int count, char direction, std::string& echo) {
 
 void LineEditor::startLine(ScreenRow prompt, int width) {
   width_ = std::max(width, 0);
+  promptAt_ = prompt;
+  lineBelowPrompt_ = false;
   prompt_ = prompt;
   prompt_.column = width_ > 0 ? std::min(prompt_.column, width_) : prompt_.column;
   text_.clear();
@@ -134,6 +136,33 @@ TypedKeys LineEditor::type(std::string_view keys) {
     ++typed.used;
   }
   return typed;
+}
+
+std::string LineEditor::fitWindow(int width) {
+  width = std::max(width, 0);
+  if (width == width_) {
+    return {};
+  }
+  // Back to the start of the prompt's row, as many rows up as the line took.
+  std::string echo(escapes::ROW_START);
+  moveCursor(screen_.row + (lineBelowPrompt_ ? 1 : 0), escapes::CURSOR_UP, echo);
+  width_ = width;
+  // The prompt's row keeps the prompt as it was written, however wide: the
+  // line goes back after it whenever the window has room there again.
+  lineBelowPrompt_ = width_ > 0 && promptAt_.column >= width_;
+  if (lineBelowPrompt_) {
+    echo += "\n";
+    prompt_ = {};
+  } else {
+    prompt_ = promptAt_;
+    moveCursor(prompt_.column, escapes::CURSOR_RIGHT, echo);
+  }
+  screen_ = {0, prompt_.column, false};
+  echo += escapes::ERASE_TO_END;
+  shown_.clear();
+  shownCursor_ = 0;
+  show(echo);
+  return echo;
 }
 
 LineEnd LineEditor::key(unsigned char byte, TypedKeys& typed) {

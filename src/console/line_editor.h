@@ -61,6 +61,18 @@ class LineEditor {
   // split between two runs is put together again.
   TypedKeys type(std::string_view keys);
 
+  // The window is now `width` columns wide (0: no known width): returns what
+  // to show to draw the line anew for it, from where the cursor stands; none
+  // when the width is the same. The game's screen is the terminal's own
+  // screen for programs that draw over it (the alternate screen), which
+  // terminals resize without reflowing its rows: every row keeps its cells
+  // where they stood, cut at a narrower edge, and the cursor keeps its row.
+  // So the line is taken from the prompt's row, found as many rows above
+  // the cursor as the line had taken below it, and written there again: after
+  // the prompt when it still fits on its row, else from the start of the row
+  // below.
+  std::string fitWindow(int width);
+
   // The line as it stands, and where the cursor is in it (in bytes, always
   // at the start of a character a reader sees as one, or at the end).
   const std::string& text() const { return text_; }
@@ -102,7 +114,15 @@ class LineEditor {
 
   bool ctrlDEndsInput_;
   int width_ = 0;
+  // Where the prompt left the cursor, as the console told it.
+  ScreenRow promptAt_;
+  // Where the line starts, on its first row: after the prompt, on the
+  // prompt's row (a prompt that fills its row leaves the cursor past it, and
+  // the line's first character starts the next row); or, once a resized
+  // window is too narrow for the prompt (`lineBelowPrompt_`), at the start of
+  // the row below it.
   ScreenRow prompt_;
+  bool lineBelowPrompt_ = false;
   std::string text_;
   std::size_t cursor_ = 0;
   // What the screen shows of the line, and where the cursor stands in it.

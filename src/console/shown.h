@@ -47,6 +47,11 @@ enum class Show : unsigned char {
   ENTERED,
   // The game is over: nothing more is shown or read.
   GAME_OVER,
+  // A notice of the game's own trouble (a checkpoint it could not keep) for
+  // an output that takes the story alone, a pipe or a file: `text`, one
+  // line, is shown beside it, where the player sees it (a terminal's
+  // standard error). On a screen a notice is text like any other.
+  NOTICE_ASIDE,
 };
 
 // One value: what is shown, and its text where it has one.

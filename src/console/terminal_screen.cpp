@@ -27,6 +27,7 @@ std::string_view terminalBytes(const Shown& shown) {
     case Show::ENTER_WANTED:
     case Show::ENTERED:
     case Show::GAME_OVER:
+    case Show::NOTICE_ASIDE:
       break;
   }
   return {};
@@ -56,18 +57,27 @@ bool isSet(const char* value) {
 }
 
 TerminalScreen decideTerminalScreen(OutputKind output, const char* noColor, bool plain) {
+  TerminalScreen screen;
+  screen.features.storyOnly = output == OutputKind::STREAM;
   if (plain) {
-    return {false, false, {Clears::EMPTY_LINE, false, true}};
+    screen.features.clears = Clears::EMPTY_LINE;
+    screen.features.linesOnly = true;
+    return screen;
   }
   switch (output) {
     case OutputKind::STREAM:
-      return {false, false, {Clears::NOT_SHOWN, false, false}};
+      break;
     case OutputKind::LINES:
-      return {false, false, {Clears::NOT_SHOWN, false, true}};
+      screen.features.linesOnly = true;
+      break;
     case OutputKind::SCREEN:
+      screen.editsLines = true;
+      screen.features.clears = Clears::SCREEN;
+      screen.features.colours = !isSet(noColor);
+      screen.features.ownScreen = true;
       break;
   }
-  return {true, true, {Clears::SCREEN, !isSet(noColor), false}};
+  return screen;
 }
 
 }  // namespace tallowmere

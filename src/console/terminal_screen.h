@@ -16,7 +16,8 @@ namespace tallowmere {
 // either line end, a prompt, and the sequences of escapes.h for a clear and
 // the game's colours. What a terminal does not show (the waits, the end of a
 // passage, the player's input, which the terminal showed as it was typed)
-// is sent as nothing.
+// is sent as nothing, and so is a notice aside, which is no part of the
+// output.
 std::string_view terminalBytes(const Shown& shown);
 
 // The bytes of values shown together, for one write.
@@ -44,11 +45,10 @@ OutputKind terminalOutputKind(bool outputIsTerminal, const char* term);
 // Whether an environment variable holds something: NO_COLOR counts only then.
 bool isSet(const char* value);
 
-// How the game plays on a terminal's screen.
+// How the game plays on a terminal's screen. Where `features.ownScreen` is
+// set, the game plays on a screen of its own (the alternate screen), left on
+// the way out so the shell's comes back as it was.
 struct TerminalScreen {
-  // The game plays on a screen of its own (the alternate screen), left on
-  // the way out so the shell's comes back as it was.
-  bool ownScreen = false;
   // The game edits the lines itself, where the keyboard is a terminal's.
   bool editsLines = false;
   ScreenFeatures features;

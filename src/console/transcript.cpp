@@ -57,6 +57,8 @@ void Transcript::take(const Shown& shown) {
     case Show::KEY_WANTED:
     case Show::ENTER_WANTED:
     case Show::GAME_OVER:
+    // The console keeps a notice in the record as the text a screen shows.
+    case Show::NOTICE_ASIDE:
       break;
   }
 }

@@ -4,15 +4,25 @@
 // own version of this one function; the game only calls it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tallowmere {
 
+// How a replace went: done, or not, and then why.
+struct Replaced {
+  bool done = false;
+  // Why not, in the system's own words for the error that stopped it (as
+  // strerror or FormatMessage give them, without a full stop at the end):
+  // what the player is told.
+  std::string failure;
+};
+
 // Makes `content` the whole content of the file at `path`. On any failure the
 // file is left exactly as it was, nothing else is left behind, and the result
-// is false. A temporary file that an earlier save of the same file left
+// says why. A temporary file that an earlier save of the same file left
 // behind, killed before it could finish, is removed first; one that another
 // game saving in the same folder is still writing is left to it.
-bool replaceFileDurably(const char* path, std::string_view content);
+Replaced replaceFileDurably(const char* path, std::string_view content);
 
 }  // namespace tallowmere

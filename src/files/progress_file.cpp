@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "files/durable_file.h"
 #include "files/file.h"
 
 namespace tallowmere {
@@ -55,7 +54,7 @@ bool isCheckpoint(int level) {
   return level >= FROM_THE_START && level <= CAR_DONE;
 }
 
-bool writeProgress(const std::filesystem::path& folder, int level) {
+Replaced writeProgress(const std::filesystem::path& folder, int level) {
   return replaceFileDurably((folder / PROGRESS_FILE).string().c_str(), std::to_string(level));
 }
 

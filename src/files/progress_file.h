@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "files/durable_file.h"
+
 namespace tallowmere {
 
 // Where the story goes on from. The progress file may hold any number; only
@@ -23,8 +25,8 @@ int readProgress(const std::filesystem::path& folder);
 // Whether `level`, as the progress file gave it, is a checkpoint.
 bool isCheckpoint(int level);
 
-// Makes `level` the whole content of the progress file in `folder`. False
-// when it cannot, and then the file is as it was.
-bool writeProgress(const std::filesystem::path& folder, int level);
+// Makes `level` the whole content of the progress file in `folder`. When it
+// cannot, the file is as it was, and the result says why.
+Replaced writeProgress(const std::filesystem::path& folder, int level);
 
 }  // namespace tallowmere

@@ -41,6 +41,8 @@ struct Game {
   bool pooped = false;
   // The book's cover has been read once; every later reading breaks the spell.
   bool bookRead = false;
+  // The player has been told that a checkpoint could not be kept.
+  bool saveFailureTold = false;
 };
 
 }  // namespace tallowmere

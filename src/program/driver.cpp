@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/paced_text.h"
 #include "files/progress_file.h"
 #include "inventory/inventory.h"
 #include "program/resume.h"
@@ -18,8 +19,11 @@ namespace {
 void playFrom(Game& game, int level) {
   if (level == FROM_THE_START) {
     introCutscene(game);
-    saveLevel(game, INTRO_SEEN);
+    // The screen is cleared first (a clear is shown with what follows it),
+    // so that a notice of a checkpoint not kept opens the first room's
+    // screen, where the player sees it.
     game.console().clear();
+    saveLevel(game, INTRO_SEEN);
   }
   if (level <= INTRO_SEEN) {
     runHouseLevel(game);
@@ -42,7 +46,11 @@ void playFrom(Game& game, int level) {
     return;
   }
   rollCredits(game);
-  saveLevel(game, FROM_THE_START);
+  // A screen of the game's own goes away with the game: a notice after the
+  // credits stays until the player has read it and pressed Enter.
+  if (saveLevel(game, FROM_THE_START) && game.console().features().ownScreen) {
+    flushLine(game.console());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The resume question, and the checkpoints written after each finished stage.
 #include "program/resume.h"
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -12,6 +13,10 @@ namespace {
 
 constexpr std::string_view RESUME_QUESTION = "Would you like to load your progress? (Type Y or N)";
 constexpr std::string_view RESUMED = "Loaded successfully";
+// Told when a checkpoint cannot be kept, around the system's own words for
+// why.
+constexpr std::string_view NOT_SAVED_START = "Your progress could not be saved (";
+constexpr std::string_view NOT_SAVED_END = ").";
 
 // Asks until the player answers with Y, y, N or n; one character is one
 // answer. Returns the answer, or 0 when the input has ended.
@@ -49,9 +54,20 @@ int loadLevel(Game& game) {
   return 0;
 }
 
-void saveLevel(Game& game, int level) {
-  // On failure the old checkpoint stays as it was, and the game goes on.
-  static_cast<void>(writeProgress(game.setup.progressFolder, level));
+bool saveLevel(Game& game, int level) {
+  // On failure the old checkpoint stays as it was, and the game goes on. A
+  // player told once knows that this game's progress is not safe: the notice
+  // does not come back at every later stage.
+  const Replaced saved = writeProgress(game.setup.progressFolder, level);
+  if (saved.done || game.saveFailureTold) {
+    return false;
+  }
+  game.saveFailureTold = true;
+  std::string notice(NOT_SAVED_START);
+  notice += saved.failure;
+  notice += NOT_SAVED_END;
+  game.console().notice(notice);
+  return true;
 }
 
 }  // namespace tallowmere

@@ -10,7 +10,9 @@ namespace tallowmere {
 // beginning. Any other number the player accepts is given as it is, checkpoint
 // or not. When the input ends at the question, the game is told to quit.
 int loadLevel(Game& game);
-// Stores a checkpoint, or silently keeps the old one when it cannot.
-void saveLevel(Game& game, int level);
+// Stores a checkpoint. When it cannot, the old one stays and the game goes
+// on, and the player is told why, the first time in a game: returns whether
+// they were told now.
+bool saveLevel(Game& game, int level);
 
 }  // namespace tallowmere

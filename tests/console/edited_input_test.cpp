@@ -104,6 +104,23 @@ TEST(EditedInput, ALongLineIsReadTwentyEightCharactersAtATime) {
   EXPECT_EQ(played.screen, ">" + line + "\n\n>Sorry, I've never teded before\n\n");
 }
 
+// The window resized while a line is typed: the line is drawn again for
+// the new width, and the game gets it as typed.
+TEST(EditedInput, AResizedWindowHasTheLineBeingTypedDrawnAgain) {
+  const std::string line = "look at the dresser";
+  ScriptedConsole console(line + "\r");
+  console.screen().setLineInput(LineInput::EDITED);
+  console.setScreenColumns(20);
+  console.screen().resizeAfter(line.size(), 12);
+  commands(console, 1);
+  EXPECT_EQ(console.transcript(), ">{in:" + line + "\u21b5}\n\n");
+  std::string screen;
+  for (const testing::ScreenWrite& write : console.screen().writes()) {
+    screen += write.bytes;
+  }
+  EXPECT_EQ(screen, ">" + line + "\r\x1b[C\x1b[J" + line + "\n\n");
+}
+
 TEST(EditedInput, CtrlDOnAnEmptyLineIsTheEndOfInput) {
   const Edited played = playKeys("\x04", [](Console& console) { commands(console, 1); });
   EXPECT_TRUE(played.quit);

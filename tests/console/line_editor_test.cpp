@@ -358,6 +358,41 @@ TEST(Editor, AnEditedRecalledLineIsEnteredAsANewLine) {
   EXPECT_EQ(editor.type(UP + UP + "\r").delivered, "look at dresser\n");
 }
 
+// A resized window: the line is taken back to the prompt's row and written
+// again at the new width, after the prompt, or on the row below when the
+// prompt is wider than the window. The same width shows nothing.
+TEST(Editor, AResizedWindowHasTheLineWrittenAgainFromThePromptsRow) {
+  struct ResizeCase {
+    const char* name;
+    int promptColumn;
+    std::string keys;  // typed at 10 columns
+    std::vector<int> widths;
+    std::string echo;  // of the resizes
+  };
+  const ResizeCase cases[] = {
+      {"wider", 1, "look at dresser", {20}, "\r\x1b[A\x1b[C" + ERASE_TO_END + "look at dresser"},
+      {"narrower", 1, "look at dresser", {5}, "\r\x1b[A\x1b[C" + ERASE_TO_END + "look at dresser"},
+      {"cursorInTheLine", 1, "look" + LEFT + LEFT, {3}, "\r\x1b[C" + ERASE_TO_END + "look\x1b[2D"},
+      {"promptWiderThanTheWindowAndBack",
+       8,
+       "abc",
+       {6, 10},
+       "\r\x1b[A\n" + ERASE_TO_END + "abc\r\x1b[A\x1b[8C" + ERASE_TO_END + "abc"},
+      {"sameWidth", 1, "look at dresser", {10}, ""},
+  };
+  for (const ResizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineEditor editor;
+    editor.startLine({c.promptColumn, RowEnd::WORD}, 10);
+    editor.type(c.keys);
+    std::string echo;
+    for (const int width : c.widths) {
+      echo += editor.fitWindow(width);
+    }
+    EXPECT_EQ(echo, c.echo);
+  }
+}
+
 // A terminal as far as the editor's echo needs one: characters in UTF-8,
 // carriage return, line feed (with the carriage return a terminal adds to
 // it), the cursor moves and the erase. As a terminal does, it keeps the cursor
@@ -369,10 +404,14 @@ TEST(Editor, AnEditedRecalledLineIsEnteredAsANewLine) {
 // (as tmux does; the joiner comes with its whole sequence, as emoji keyboards
 // and pastes send it, so the join never reaches across a move of the cursor),
 // and characters of no width are not drawn at all: what this terminal checks
-// of them is that they take no cell.
+// of them is that they take no cell. Resized, it reflows nothing, as
+// terminals keep their alternate screen (tmux, xterm): each row keeps its
+// cells where they stood, the cursor keeps its row, and a narrower window
+// hides the cells past its edge, which come back when it is wider again (as
+// tmux does) unless something was written over them.
 class Terminal {
  public:
-  Terminal(int width, int promptColumn) : width_(width) {
+  Terminal(int width, int promptColumn) : width_(width), kept_(width) {
     rows_.emplace_back(static_cast<std::size_t>(width));
     for (int i = 0; i < promptColumn; ++i) {
       write("#");
@@ -426,8 +465,8 @@ class Terminal {
     std::vector<std::string> shown;
     for (const std::vector<Cell>& row : rows_) {
       std::string line;
-      for (const Cell& cell : row) {
-        line += cell.text;
+      for (int column = 0; column < width_; ++column) {
+        line += row[static_cast<std::size_t>(column)].text;
       }
       shown.push_back(line);
     }
@@ -439,6 +478,21 @@ class Terminal {
   int row() const { return row_; }
   int column() const { return column_; }
   bool pending() const { return pending_; }
+
+  void resize(int width) {
+    if (width == width_) {
+      return;  // only the height changed: the cursor stays, past a full row too
+    }
+    if (width > kept_) {
+      kept_ = width;
+      for (std::vector<Cell>& row : rows_) {
+        row.resize(static_cast<std::size_t>(width));
+      }
+    }
+    width_ = width;
+    column_ = std::min(column_, width_ - 1);
+    pending_ = false;
+  }
 
   // Where the first character drawn since the last call was drawn, if any.
   bool drewSince(int* row, int* column) {
@@ -514,7 +568,7 @@ class Terminal {
   void down() {
     ++row_;
     if (static_cast<std::size_t>(row_) == rows_.size()) {
-      rows_.emplace_back(static_cast<std::size_t>(width_));
+      rows_.emplace_back(static_cast<std::size_t>(kept_));
     }
   }
 
@@ -542,7 +596,7 @@ class Terminal {
           at(row_, c) = {};
         }
         for (std::size_t r = static_cast<std::size_t>(row_) + 1; r < rows_.size(); ++r) {
-          rows_[r].assign(static_cast<std::size_t>(width_), {});
+          std::fill_n(rows_[r].begin(), width_, Cell{});
         }
         break;
       default:
@@ -551,6 +605,8 @@ class Terminal {
   }
 
   int width_;
+  // How many cells each row keeps: the widest the window has been.
+  int kept_;
   std::vector<std::vector<Cell>> rows_;
   int row_ = 0;
   int column_ = 0;
@@ -571,37 +627,54 @@ struct NamedKey {
 // Any keys, on windows narrow enough that the line wraps, from prompts at
 // every kind of column: after each key the window shows the line as a
 // terminal shows it written afresh, and the cursor stands on the character
-// it is before (or where the next character will go).
+// it is before (or where the next character will go). With `resizing`, the
+// window also takes another of the widths now and then, and shows the line
+// as written afresh at that width after a prompt cut at its edge.
 void playRandomKeys(const std::vector<NamedKey>& keys, const std::vector<int>& widths,
-                    const std::vector<std::string>& recalled) {
+                    const std::vector<std::string>& recalled, bool resizing = false) {
   std::mt19937 random(18);
-  for (const int width : widths) {
-    for (const int promptColumn : {0, 1, width - 1, width}) {
+  for (const int startWidth : widths) {
+    for (const int promptColumn : {0, 1, startWidth - 1, startWidth}) {
       LineEditor editor;
       for (const std::string& line : recalled) {
-        editor.startLine({}, width);
+        editor.startLine({}, startWidth);
         editor.type(line + "\r");
       }
-      editor.startLine({promptColumn, RowEnd::WORD}, width);
-      Terminal terminal(width, promptColumn);
+      editor.startLine({promptColumn, RowEnd::WORD}, startWidth);
+      Terminal terminal(startWidth, promptColumn);
+      int width = startWidth;
+      // Since a resize, the prompt is wider than the window: the line starts
+      // at the start of the row below.
+      bool lineBelow = false;
       std::string typed;
       for (int step = 0; step < 400; ++step) {
-        const NamedKey& key = keys[random() % keys.size()];
-        typed += std::string(key.name) + " ";
-        SCOPED_TRACE("width " + std::to_string(width) + ", prompt at " +
-                     std::to_string(promptColumn) + ", keys: " + typed);
-        terminal.write(editor.type(key.bytes).echo);
+        if (resizing && random() % 6 == 0) {
+          const int before = width;
+          width = widths[random() % widths.size()];
+          lineBelow = width != before ? promptColumn >= width : lineBelow;
+          typed += "resize-" + std::to_string(width) + " ";
+          terminal.resize(width);
+          terminal.write(editor.fitWindow(width));
+        } else {
+          const NamedKey& key = keys[random() % keys.size()];
+          typed += std::string(key.name) + " ";
+          terminal.write(editor.type(key.bytes).echo);
+        }
+        SCOPED_TRACE("width " + std::to_string(startWidth) + ", prompt at " +
+                     std::to_string(promptColumn) + ", steps: " + typed);
         if (::testing::Test::HasFatalFailure()) {
           return;
         }
         const std::string& text = editor.text();
         const std::size_t cursor = editor.cursor();
-        Terminal fresh(width, promptColumn);
+        // The prompt as the window shows it now: cut at its edge.
+        const int prompt = std::min(promptColumn, width);
+        Terminal fresh(width, prompt);
         fresh.write(text);
         ASSERT_EQ(terminal.rows(fresh.rows().size()), fresh.rows(terminal.rows().size()));
         ASSERT_EQ(startOfCluster(text, cursor), cursor) << "the cursor is inside a character";
 
-        Terminal before(width, promptColumn);
+        Terminal before(width, prompt);
         before.write(text.substr(0, cursor));
         int row = 0;
         int column = 0;
@@ -623,10 +696,10 @@ void playRandomKeys(const std::vector<NamedKey>& keys, const std::vector<int>& w
       }
       // Enter leaves the cursor at the start of the row after the line,
       // with no empty row between.
-      Terminal entered(width, promptColumn);
+      Terminal entered(width, lineBelow ? 0 : std::min(promptColumn, width));
       entered.write(editor.text() + "\n");
       terminal.write(editor.type("\r").echo);
-      EXPECT_EQ(terminal.row(), entered.row());
+      EXPECT_EQ(terminal.row(), entered.row() + (lineBelow ? 1 : 0));
       EXPECT_EQ(terminal.column(), 0);
       EXPECT_FALSE(terminal.pending());
     }
@@ -667,6 +740,15 @@ TEST(Editor, TheWindowShowsWideAndCombinedCharactersAsTheTerminalDoes) {
   playRandomKeys(
       keys, {2, 3, 4, 5, 10},
       {"go to the hallway now", "\u65e5\u672c " + THUMB + MEDIUM_SKIN + " cafe" + ACUTE});
+}
+
+// Resized while a line is edited, narrower and wider again, the window shows
+// the line laid out anew for each width, ASCII and beyond.
+TEST(Editor, AResizedWindowShowsTheLineAnewForItsWidth) {
+  std::vector<NamedKey> keys = ASCII_KEYS;
+  keys.insert(keys.end(),
+              {{"\u65e5", "sun"}, {THUMB + MEDIUM_SKIN, "thumb-skin"}, {ACUTE, "acute"}});
+  playRandomKeys(keys, {2, 3, 5, 10}, {"go to the hallway now"}, true);
 }
 
 }  // namespace

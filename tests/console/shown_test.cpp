@@ -188,27 +188,31 @@ TEST(TerminalScreenPolicy, IsDecidedOnceForEveryTerminal) {
     Clears clears;
     bool colours;
     bool linesOnly;
+    bool storyOnly;
   };
   const Row rows[] = {
       {"a colour terminal", OutputKind::SCREEN, nullptr, false, true, true, Clears::SCREEN, true,
+       false, false},
+      {"NO_COLOR", OutputKind::SCREEN, "1", false, true, true, Clears::SCREEN, false, false, false},
+      {"an empty NO_COLOR", OutputKind::SCREEN, "", false, true, true, Clears::SCREEN, true, false,
        false},
-      {"NO_COLOR", OutputKind::SCREEN, "1", false, true, true, Clears::SCREEN, false, false},
-      {"an empty NO_COLOR", OutputKind::SCREEN, "", false, true, true, Clears::SCREEN, true, false},
       {"a dumb terminal", OutputKind::LINES, nullptr, false, false, false, Clears::NOT_SHOWN, false,
+       true, false},
+      {"a pipe", OutputKind::STREAM, nullptr, false, false, false, Clears::NOT_SHOWN, false, false,
        true},
-      {"a pipe", OutputKind::STREAM, nullptr, false, false, false, Clears::NOT_SHOWN, false, false},
       {"plain on a terminal", OutputKind::SCREEN, nullptr, true, false, false, Clears::EMPTY_LINE,
-       false, true},
+       false, true, false},
       {"plain into a pipe", OutputKind::STREAM, nullptr, true, false, false, Clears::EMPTY_LINE,
-       false, true},
+       false, true, true},
   };
   for (const Row& row : rows) {
     const TerminalScreen screen = decideTerminalScreen(row.output, row.noColor, row.plain);
-    EXPECT_EQ(screen.ownScreen, row.ownScreen) << row.name;
+    EXPECT_EQ(screen.features.ownScreen, row.ownScreen) << row.name;
     EXPECT_EQ(screen.editsLines, row.editsLines) << row.name;
     EXPECT_EQ(screen.features.clears, row.clears) << row.name;
     EXPECT_EQ(screen.features.colours, row.colours) << row.name;
     EXPECT_EQ(screen.features.linesOnly, row.linesOnly) << row.name;
+    EXPECT_EQ(screen.features.storyOnly, row.storyOnly) << row.name;
   }
   EXPECT_EQ(terminalOutputKind(false, "xterm"), OutputKind::STREAM);
   EXPECT_EQ(terminalOutputKind(true, "xterm"), OutputKind::SCREEN);

@@ -1,5 +1,6 @@
 // The prompt on a real terminal: commands brought back with Up and mended
-// with Left, and keys typed during a passage held back until the prompt.
+// with Left, a line drawn again for a resized window, and keys typed during
+// a passage held back until the prompt.
 #include <gtest/gtest.h>
 #include <termios.h>
 
@@ -75,6 +76,34 @@ TEST(LineEditingTest, LeftAndALetterMendABroughtBackCommand) {
   game.type("s");
   game.type(ENTER);
   ASSERT_TRUE(game.waitFor(DRESSER, *at)) << game.tail();
+  endWithCtrlC(game);
+}
+
+// The window resized while a line is typed (the terminal sends SIGWINCH):
+// the line is drawn again for each new width, from the prompt's row, and the
+// game gets it as typed.
+TEST(LineEditingTest, AResizedWindowHasTheLineDrawnAgainAtItsWidth) {
+  GameFolder folder;
+  folder.write("savefile.txt", "1");
+  GameProcess game(Streams::TERMINAL, INSTANT_GAME, folder);
+  auto at = inTheFirstRoom(game);
+  ASSERT_TRUE(at) << game.tail();
+  game.type("look at dresser");
+  at = game.waitFor("look at dresser", *at);
+  ASSERT_TRUE(at) << game.tail();
+  // Narrower than the line, which then takes a second row: written again
+  // after the prompt's row's ">>" (the empty command's prompt, and this
+  // one's). The output read here has no carriage returns, the editor's own
+  // to a row's start among them.
+  game.resize(10);
+  at = game.waitFor("\x1b[2C\x1b[Jlook at dresser", *at);
+  ASSERT_TRUE(at) << game.tail();
+  // Wide again: up the row the line took below the prompt's.
+  game.resize(80);
+  at = game.waitFor("\x1b[A\x1b[2C\x1b[Jlook at dresser", *at);
+  ASSERT_TRUE(at) << game.tail();
+  game.type(ENTER);
+  ASSERT_TRUE(game.waitFor(DRESSER_END, *at)) << game.tail();
   endWithCtrlC(game);
 }
 

@@ -3,17 +3,24 @@
 #include "program/driver.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "console/console.h"
 #include "console/transcript.h"
+#include "files/durable_file.h"
 #include "files/file.h"
 #include "scenes/scene_openings.h"
 #include "story/story_texts.h"
@@ -262,6 +269,94 @@ TEST_F(Game, TheEndOfInputAtTheResumeQuestionEndsTheGameSilently) {
   EXPECT_TRUE(quit);
   EXPECT_EQ(savefile(), "3");
 }
+
+// A checkpoint not kept is told once, at the top of the screen after it
+// (here the first room's), where the player sees it; the rest of the game
+// is played as ever, and no later checkpoint tells it again.
+TEST_F(Game, ACheckpointNotKeptIsToldOnceAtTheTopOfTheNextScreen) {
+  std::filesystem::create_directory("savefile.txt");
+  const std::string notice = "Your progress could not be saved (" +
+                             replaceFileDurably("savefile.txt", "1").failure + ").\n\n";
+  EXPECT_TRANSCRIPT(
+      TITLE + introShown(sameWaits(ENTER, 7)) + "{clear}" + notice + BEDROOM + INPUT_ENDS,
+      play(TITLE_KEY + INTRO_ENTERS));
+
+  std::string input = readFile(TRANSCRIPT_DIR "/playthrough.in");
+  input.erase(0, input.find('\n') + 1);
+  std::string expected = readFile(TRANSCRIPT_DIR "/playthrough.out");
+  expected.insert(expected.find(BEDROOM), notice);
+  EXPECT_TRANSCRIPT(expected, play(input));
+  EXPECT_TRUE(std::filesystem::is_directory("savefile.txt"));
+}
+
+#ifndef _WIN32
+// The game resumed at its last checkpoint, in a folder the player may read
+// but not write, played to its end in a child process as such a player (root
+// may write anything, so as root the child becomes "nobody"): the transcript,
+// or nothing when the child could not play.
+std::optional<std::string> playedWithoutRights(const std::string& input, bool ownScreen) {
+  int fromChild[2];
+  if (pipe(fromChild) != 0) {
+    return std::nullopt;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fromChild[0]);
+    constexpr uid_t NOBODY = 65534;
+    if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
+      _exit(1);
+    }
+    ScriptedConsole console(input);
+    ScreenFeatures features = console.features();
+    features.ownScreen = ownScreen;
+    console.screen().setFeatures(features);
+    runGame(GameSetup(console));
+    const std::string& played = console.transcript();
+    _exit(write(fromChild[1], played.data(), played.size()) == static_cast<ssize_t>(played.size())
+              ? 0
+              : 1);
+  }
+  close(fromChild[1]);
+  std::string played;
+  std::array<char, 4096> chunk{};
+  ssize_t got = 0;
+  while ((got = read(fromChild[0], chunk.data(), chunk.size())) > 0) {
+    played.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  close(fromChild[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return played;
+}
+
+// The first checkpoint not kept may be the last, after the credits: on a
+// screen of the game's own, which goes away with the game, the notice then
+// waits for Enter; elsewhere it stays where it is written.
+TEST_F(Game, ACheckpointNotKeptAfterTheCreditsWaitsForEnterOnTheGamesOwnScreen) {
+  writeFile("savefile.txt", "3");
+  std::filesystem::permissions(
+      folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  // From the crash on: the newline after the answer is the first wait's.
+  std::string fromTheCrash = readFile(TRANSCRIPT_DIR "/playthrough.in");
+  fromTheCrash.erase(0, fromTheCrash.rfind("shift gear\n") + std::string("shift gear\n\n").size());
+  const std::string notice = "Your progress could not be saved (Permission denied).\n\n";
+  for (const bool ownScreen : {true, false}) {
+    SCOPED_TRACE(ownScreen ? "on the game's own screen" : "on a screen that stays");
+    const std::optional<std::string> played =
+        playedWithoutRights("\ny\n" + fromTheCrash + "\n", ownScreen);
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->find(notice), played->rfind(notice));
+    EXPECT_TRUE(played->ends_with("{sleep 100}" + notice + (ownScreen ? ENTER : std::string())))
+        << played->substr(played->size() - std::min<std::size_t>(played->size(), 200));
+  }
+  EXPECT_EQ(savefile(), "3");
+}
+#endif
 
 TEST_F(Game, TheEndOfInputAtTheTitleLeavesEveryWaitToEndAtOnce) {
   const std::string titleAtTheEnd = "{colours}{key? yes}{eof}{clear}";

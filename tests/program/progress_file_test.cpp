@@ -9,13 +9,20 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <climits>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
+#include "console/transcript.h"
+#include "files/durable_file.h"
+#include "files/file.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_console.h"
 #include "support/transcript.h"
@@ -29,6 +36,10 @@ using testing::writeFile;
 
 const std::string QUESTION = "Would you like to load your progress? (Type Y or N)\n";
 const std::string LOADED = "Loaded successfully\n";
+// A checkpoint not kept, as told on a screen: a line, then an empty one.
+std::string notSaved(const std::string& why) {
+  return "Your progress could not be saved (" + why + ").\n\n";
+}
 
 // One pass of the question: it is asked, one character is taken, and the
 // screen is cleared after it.
@@ -187,13 +198,48 @@ TEST_F(ProgressFile, ASaveReplacesASymbolicLinkInsteadOfWritingThroughIt) {
 
 #endif
 
-TEST_F(ProgressFile, ASaveOverADirectoryLeavesItAndNothingElse) {
+// A save that fails leaves everything as it was, and the player is told
+// why, in the system's words (each platform's tests of the replace hold
+// them), once in a game: a later game tells it again.
+TEST_F(ProgressFile, ASaveOverADirectoryLeavesItAndNothingElseAndIsToldOnce) {
   std::filesystem::create_directory("savefile.txt");
   writeFile("savefile.txt/inside", "kept");
-  save(1);
+  const std::string why = replaceFileDurably("savefile.txt", "1").failure;
+  ASSERT_FALSE(why.empty());
+  for (int game = 0; game < 2; ++game) {
+    ScriptedConsole console("");
+    Game played{console};
+    EXPECT_TRUE(saveLevel(played, 1));
+    EXPECT_FALSE(saveLevel(played, 2));
+    EXPECT_EQ(console.transcript(), notSaved(why));
+  }
   EXPECT_TRUE(std::filesystem::is_directory("savefile.txt"));
   EXPECT_EQ(readFile("savefile.txt/inside"), "kept");
   EXPECT_EQ(folderContents(), onlyTheSaveFile);
+}
+
+// Output into a pipe or a file keeps the story's bytes: the notice goes
+// beside it, and the player's transcript has it as a screen shows it.
+TEST_F(ProgressFile, BesideAnOutputOfTheStoryAloneTheNoticeGoesAside) {
+  std::filesystem::create_directory("savefile.txt");
+  const std::string why = replaceFileDurably("savefile.txt", "1").failure;
+  const File kept(std::tmpfile());
+  ASSERT_TRUE(kept);
+  {
+    Transcript transcript(kept.get(), "1.0", std::tm{});
+    ScriptedConsole console("");
+    console.screen().setFeatures({.clears = Clears::NOT_SHOWN, .storyOnly = true});
+    console.keepTranscript(transcript);
+    Game game{console};
+    saveLevel(game, 1);
+    saveLevel(game, 2);
+    EXPECT_EQ(console.transcript(), "{aside:Your progress could not be saved (" + why + ").}");
+    EXPECT_TRUE(console.screen().writes().empty());
+  }
+  std::rewind(kept.get());
+  std::array<char, 256> text{};
+  const std::size_t got = std::fread(text.data(), 1, text.size(), kept.get());
+  EXPECT_TRUE(std::string_view(text.data(), got).ends_with("\n" + notSaved(why)));
 }
 
 #ifndef _WIN32
@@ -238,11 +284,12 @@ TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {
       folder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  // The child answers 0 when the player was told why.
   EXPECT_EQ(withoutRights([] {
               ScriptedConsole console("");
               Game game{console};
               saveLevel(game, 3);
-              return 0;
+              return console.transcript() == notSaved("Permission denied") ? 0 : 1;
             }),
             0);
   EXPECT_EQ(readFile("savefile.txt"), "2");

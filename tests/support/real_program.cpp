@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "platform/posix/write_all.h"
 
@@ -262,6 +264,12 @@ GameProcess::GameProcess(Streams streams, const Command& command, const GameFold
     how.input = toGame[0];
     handedOver.push_back(toGame[0]);
     input_ = toGame[1];
+    // Written before the program starts, so the input is there at its first
+    // look: a title screen that finds no key yet would draw its frames.
+    if (std::cmp_greater(input.size(), fcntl(input_, F_GETPIPE_SZ))) {
+      throw std::runtime_error("the input does not fit in the pipe before the game starts");
+    }
+    type(input);
   }
   if (streams == Streams::FILES || streams == Streams::FILE_TO_TERMINAL) {
     const std::filesystem::path inputPath = folder.beside("input.txt");
@@ -301,9 +309,6 @@ GameProcess::GameProcess(Streams streams, const Command& command, const GameFold
   pid_ = launch(how);
   for (const int fd : handedOver) {
     close(fd);
-  }
-  if (streams == Streams::PIPES) {
-    type(input);
   }
 }
 
@@ -451,20 +456,56 @@ void GameProcess::readFor(std::chrono::milliseconds span) {
   }
 }
 
+namespace {
+
+// Whether the process `pid` sleeps waiting for its standard input: in a read
+// of it, or in a poll of it beside other descriptors (as the game's terminal
+// waits for keys and a resized window together) with no time limit. The
+// kernel names the call a sleeping process is in: its number, then its
+// arguments in hexadecimal; a poll's descriptors are read from the
+// process's memory.
+bool waitsForInput(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream call(proc + "/syscall");
+  long number = -1;
+  std::string first;
+  std::string second;
+  std::string third;
+  if (!(call >> number >> first >> second >> third)) {
+    return false;
+  }
+  if (number == SYS_read) {
+    return first == "0x0";
+  }
+  const bool unlimited =
+      (number == SYS_poll && third == "0xffffffff") || (number == SYS_ppoll && third == "0x0");
+  if (!unlimited) {
+    return false;
+  }
+  const std::uint64_t at = std::stoull(first, nullptr, 16);
+  const std::uint64_t count = std::min<std::uint64_t>(std::stoull(second, nullptr, 16), 16);
+  std::array<pollfd, 16> polled{};
+  const int memory = open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (memory < 0) {
+    return false;
+  }
+  const ssize_t got = pread(memory, polled.data(), count * sizeof(pollfd), static_cast<off_t>(at));
+  close(memory);
+  return got == static_cast<ssize_t>(count * sizeof(pollfd)) &&
+         std::any_of(polled.begin(), polled.begin() + static_cast<std::ptrdiff_t>(count),
+                     [](const pollfd& fd) { return fd.fd == 0 && (fd.events & POLLIN) != 0; });
+}
+
+}  // namespace
+
 bool GameProcess::waitForRead(std::size_t from) {
-  // The kernel names the call a sleeping process is in: its number, then its
-  // arguments, the first of which is the file descriptor.
-  const std::string callFile = "/proc/" + std::to_string(pid_) + "/syscall";
   const auto until = deadline();
   while (Clock::now() < until && !ended()) {
     pump(1);
     if (output_.size() <= from) {
       continue;  // it has not yet taken what was typed last
     }
-    std::ifstream call(callFile);
-    long number = -1;
-    std::string descriptor;
-    if (call >> number >> descriptor && number == SYS_read && descriptor == "0x0") {
+    if (waitsForInput(pid_)) {
       // Asleep, so all it wrote is on its way; the terminal hands it over.
       while (Clock::now() < until && pump(SLICE_MS)) {
       }

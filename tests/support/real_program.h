@@ -92,7 +92,7 @@ class GameProcess {
  public:
   // Starts `program` in `folder`. On a terminal, `input` is typed before the
   // program starts; on files, it is the whole of the input; on pipes it is
-  // written at once, and more may follow.
+  // written before the program starts too, and more may follow.
   GameProcess(Streams streams, const char* program, const GameFolder& folder,
               std::string_view input = {});
   GameProcess(Streams streams, const Command& command, const GameFolder& folder,
@@ -125,8 +125,9 @@ class GameProcess {
   // ends).
   void readFor(std::chrono::milliseconds span);
   // Reads output until the program has written past `from` and then sleeps
-  // in a read of its standard input: it waits for the player, and all it
-  // wrote before is in output(). False at the deadline, or when it ends.
+  // in a read of its standard input, or in a poll of it with no time limit:
+  // it waits for the player, and all it wrote before is in output(). False
+  // at the deadline, or when it ends.
   // Needs what tracing needs (see tracingRefused).
   bool waitForRead(std::size_t from);
   // Waits for the program to end and returns its wait status, or nothing at

@@ -98,10 +98,10 @@ std::string ScriptedScreen::shown() const {
 }
 
 std::string shownText(std::span<const Shown> shown) {
-  static constexpr std::array<std::string_view, 14> NAMES = {
+  static constexpr std::array<std::string_view, 15> NAMES = {
       "text",         "typed",       "line end",  "soft line end", "clear",
       "game colours", "title frame", "line echo", "passage end",   "key wanted",
-      "enter wanted", "line wanted", "entered",   "game over"};
+      "enter wanted", "line wanted", "entered",   "game over",     "notice aside"};
   std::string text;
   for (const Shown& value : shown) {
     if (!text.empty()) {
@@ -122,23 +122,29 @@ std::string shownText(std::span<const Shown> shown) {
   return text;
 }
 
-std::size_t ScriptedScreen::readInput(char* buffer, std::size_t size) {
+Input ScriptedScreen::readInput(char* buffer, std::size_t size) {
   ++reads_;
+  if (resized_ < resizes_.size() && resizes_[resized_].read <= inputPosition_) {
+    columns_ = resizes_[resized_++].columns;
+    return {Arrival::WINDOW_CHANGED};
+  }
   if (inputPosition_ >= input_.size()) {
-    return 0;
+    return {Arrival::ENDED};
   }
   // The player types their input only when the script says; waiting for it
   // costs virtual time, never real time.
   clock_.reachMs(keyArrivesAfterMs_);
-  // Like a terminal in line mode: one line per read.
-  const std::size_t lineEnd =
-      wholeInputPerRead_ ? std::string::npos : input_.find('\n', inputPosition_);
-  const std::size_t lineLength =
-      (lineEnd == std::string::npos ? input_.size() : lineEnd + 1) - inputPosition_;
-  const std::size_t count = std::min(lineLength, size);
+  // Like a terminal in line mode: one line per read; and never past a resize
+  // still to come.
+  std::size_t end = wholeInputPerRead_ ? std::string::npos : input_.find('\n', inputPosition_);
+  end = end == std::string::npos ? input_.size() : end + 1;
+  if (resized_ < resizes_.size()) {
+    end = std::min(end, resizes_[resized_].read);
+  }
+  const std::size_t count = std::min(end - inputPosition_, size);
   std::memcpy(buffer, input_.data() + inputPosition_, count);
   inputPosition_ += count;
-  return count;
+  return {Arrival::KEYS, count};
 }
 
 bool ScriptedScreen::keyWaiting() {
@@ -225,6 +231,10 @@ void ScriptedConsole::onEndOfInput() {
 
 void ScriptedConsole::onKeyTest(bool pressed) {
   mark(pressed ? "{key? yes}" : "{key? no}");
+}
+
+void ScriptedConsole::onNoticeAside(std::string_view text) {
+  mark("{aside:" + std::string(text) + "}");
 }
 
 }  // namespace tallowmere::testing

@@ -11,6 +11,7 @@
 //   {in:look↵}    input the game consumed, as a terminal would echo it; an
 //                 Enter (↵) is followed by a line break
 //   {eof}         a read found the input ended
+//   {aside:text}  a notice shown beside an output that takes the story alone
 // Below the transcript the console's own rules run as on every front end, on
 // a scripted back end that keeps the values they showed and the pauses they
 // waited, for the tests of those rules.
@@ -81,7 +82,7 @@ class ScriptedScreen final : public ConsoleBackend {
 
   void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override { return clock_; }
-  std::size_t readInput(char* buffer, std::size_t size) override;
+  Input readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
   int screenColumns() override { return columns_; }
   bool echoesInput() override { return echoes_; }
@@ -92,6 +93,10 @@ class ScriptedScreen final : public ConsoleBackend {
   // Pretends to be a window this many columns wide; by default it is none,
   // so nothing is ever laid out for a width.
   void setScreenColumns(int columns) { columns_ = columns; }
+  // Pretends the player makes the window `columns` wide once the game has
+  // read the first `read` bytes of the input: the read after that ends with
+  // the news alone, and the ones after it go on with the input.
+  void resizeAfter(std::size_t read, int columns) { resizes_.push_back({read, columns}); }
   // Pretends the player chose this speed on the console's own controls.
   void setChosenSpeed(std::optional<TextSpeed> speed) { chosenSpeed_ = speed; }
   // By default the screen takes clears and colours.
@@ -135,6 +140,13 @@ class ScriptedScreen final : public ConsoleBackend {
   bool wholeInputPerRead_ = false;
   std::optional<TextSpeed> chosenSpeed_;
   LineInput lineInput_ = LineInput::CONSOLE;
+  struct Resize {
+    std::size_t read;
+    int columns;
+  };
+  // In the order the test gave them.
+  std::vector<Resize> resizes_;
+  std::size_t resized_ = 0;
 };
 
 // Holds the scripted screen for ScriptedConsole, so that it is built before
@@ -170,6 +182,7 @@ class ScriptedConsole final : private ScriptedScreenHolder, public Console {
   void onConsumed(std::string_view text) override;
   void onEndOfInput() override;
   void onKeyTest(bool pressed) override;
+  void onNoticeAside(std::string_view text) override;
 
  private:
   enum class Open { NOTHING, PACED, INPUT_ECHO };

@@ -1,7 +1,5 @@
-// Serves a page folder on 127.0.0.1 and plays it in headless Chromium. The
-// cases speak only through the functions here (open a page, read the story,
-// type a line, press a key, tap), so that another browser's driver can stand
-// in for this one.
+// Serves a page folder on 127.0.0.1, and plays it in headless Chromium for
+// the page's figures. The tests play it in every engine through browsers.mjs.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -27,9 +25,14 @@ export const WAIT_MS = 30_000;
 // A static server for the folder `root`, as any web host would serve it;
 // `compress` gzips every answer to a browser that takes it, as a host should.
 // `missing` names files it answers with 404, as a broken upload would.
+// `origin()` serves the same folder on a port of its own: a new origin, whose
+// storage, settings and offline copy start empty in any browser. An origin
+// can put a script at the start of every page it serves (`beforeLoad`, run
+// before the page's own), and can go offline: from then on it drops every
+// connection, as a host that is out of reach.
 export async function serveFolder(root, {compress = false} = {}) {
   const missing = new Set();
-  const server = http.createServer((request, response) => {
+  const answer = (request, response, beforeLoad) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
     if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile() ||
@@ -40,20 +43,42 @@ export async function serveFolder(root, {compress = false} = {}) {
     const headers = {'Content-Type': CONTENT_TYPES[path.extname(file)] ?? 'application/octet-stream',
                      'Cache-Control': 'no-cache'};
     let body = fs.readFileSync(file);
+    if (beforeLoad && path.extname(file) === '.html') {
+      body = Buffer.from(body.toString('utf8').replace('<head>', `<head>\n<script>${beforeLoad}</script>`));
+    }
     if (compress && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
       body = zlib.gzipSync(body, {level: 9});
       headers['Content-Encoding'] = 'gzip';
     }
     response.writeHead(200, headers).end(body);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  };
+  const listen = async (beforeLoad) => {
+    let offline = false;
+    const server = http.createServer((request, response) => answer(request, response, beforeLoad));
+    server.on('connection', (socket) => {
+      if (offline) {
+        socket.destroy();
+      }
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return {
+      url: `http://127.0.0.1:${server.address().port}/`,
+      goOffline: () => {
+        offline = true;
+        server.closeAllConnections();
+      },
+      close: () => new Promise((resolve) => {
+        server.closeAllConnections();
+        server.close(resolve);
+      }),
+    };
+  };
+  const main = await listen();
   return {
-    url: `http://127.0.0.1:${server.address().port}/`,
+    url: main.url,
     missing,
-    close: () => new Promise((resolve) => {
-      server.closeAllConnections();
-      server.close(resolve);
-    }),
+    origin: ({beforeLoad} = {}) => listen(beforeLoad),
+    close: main.close,
   };
 }
 

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -183,12 +184,16 @@ int createTemporaryFile(const char* path, std::string* tempName) {
       return fd;
     }
     if (locked == Locked::FAILED) {
+      const int error = errno;
       unlink(tempName->c_str());
       close(fd);
+      errno = error;
       return -1;
     }
     close(fd);  // removed meanwhile: another name
   }
+  // Another game's cleanup took every one: the folder is too busy to save in.
+  errno = EAGAIN;
   return -1;
 }
 
@@ -197,36 +202,50 @@ Finished finishTemporaryFile(int fd, const std::string& tempName, const char* pa
   const Place place = placeOf(path);
   const bool written =
       fchmod(fd, replacementMode(path)) == 0 && writeAll(fd, content) && fsync(fd) == 0;
+  int error = written ? 0 : errno;
   const bool closed = close(fd) == 0;
-  if (written && closed && std::rename(tempName.c_str(), path) == 0) {
-    syncFolder(place.folder);
-    return Finished::SAVED;
+  if (written && !closed) {
+    error = errno;
+  }
+  if (written && closed) {
+    if (std::rename(tempName.c_str(), path) == 0) {
+      syncFolder(place.folder);
+      return Finished::SAVED;
+    }
+    error = errno;
   }
   // The close let the lock go: in the moment before the rename, another
   // game's cleanup may have taken the file for a leftover.
-  const bool gone = written && closed && errno == ENOENT;
+  const bool gone = written && closed && error == ENOENT;
   unlink(tempName.c_str());
+  errno = error;
   return gone ? Finished::TEMPORARY_GONE : Finished::FAILED;
 }
 
-bool replaceFileDurably(const char* path, std::string_view content) {
+Replaced replaceFileDurably(const char* path, std::string_view content) {
   removeLeftovers(placeOf(path));
   // A temporary file taken by another game's cleanup is made and written
   // again; that cleanup has nothing more to take the second time but by the
   // same narrow chance.
   constexpr int ATTEMPTS = 10;
+  int error = EAGAIN;
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
     std::string tempName;
     const int fd = createTemporaryFile(path, &tempName);
     if (fd < 0) {
-      return false;
+      error = errno;
+      break;
     }
     const Finished finished = finishTemporaryFile(fd, tempName, path, content);
-    if (finished != Finished::TEMPORARY_GONE) {
-      return finished == Finished::SAVED;
+    if (finished == Finished::SAVED) {
+      return {true, {}};
+    }
+    error = errno;
+    if (finished == Finished::FAILED) {
+      break;
     }
   }
-  return false;
+  return {false, std::strerror(error)};
 }
 
 }  // namespace tallowmere

@@ -9,7 +9,7 @@ namespace tallowmere {
 
 // Creates a temporary file beside `path` and takes the lock that keeps other
 // games' cleanups off it while it is written; returns its descriptor and sets
-// `tempName`, or returns -1.
+// `tempName`, or returns -1 with errno saying why.
 int createTemporaryFile(const char* path, std::string* tempName);
 
 enum class Finished {
@@ -19,7 +19,8 @@ enum class Finished {
 };
 
 // Writes `content` to the temporary file, syncs and closes it, and renames it
-// over `path`; the temporary file is removed on any failure.
+// over `path`; the temporary file is removed on any failure, and errno then
+// says what failed.
 Finished finishTemporaryFile(int fd, const std::string& tempName, const char* path,
                              std::string_view content);
 

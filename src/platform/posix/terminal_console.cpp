@@ -2,6 +2,7 @@
 // clock. Nothing else in the game touches the terminal.
 #include "platform/posix/terminal_console.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -51,6 +52,14 @@ struct TerminalState {
   volatile std::sig_atomic_t onGameScreen = 0;
   // Set when the shell continues a game that waited for the foreground.
   volatile std::sig_atomic_t continued = 0;
+  // While the game edits the lines, SIGWINCH's handler writes a byte into
+  // this pipe, and the wait for keys watches its other end beside the
+  // keyboard: a resized window ends the wait at once, and one resized while
+  // the game was busy elsewhere is still told at the next wait.
+  int resizedRead = -1;
+  int resizedWrite = -1;
+  struct sigaction previousResizeAction {};
+  bool resizeHandlerInstalled = false;
   std::array<struct sigaction, HANDLED_SIGNALS.size()> previousActions{};
   std::array<bool, HANDLED_SIGNALS.size()> handlerInstalled{};
 
@@ -198,6 +207,63 @@ void onStopSignal(int signal) {
                                                static_cast<std::size_t>(terminal.shownLength)));
   }
   errno = savedErrno;
+}
+
+// The window changed its size: the wait for keys is told. A pipe that is
+// full has told it already.
+void onWindowChanged(int /*signal*/) {
+  const int savedErrno = errno;
+  const char changed = 'w';
+  const ssize_t written = ::write(terminal.resizedWrite, &changed, 1);
+  static_cast<void>(written);
+  errno = savedErrno;
+}
+
+// Only where the game edits the lines: elsewhere the terminal shows the line
+// the player types, and follows its window by itself. A SIGWINCH the parent
+// chose to ignore stays ignored, and the line keeps its width then.
+void listenForResizes() {
+  struct sigaction current {};
+  sigaction(SIGWINCH, nullptr, &current);
+  int ends[2] = {-1, -1};
+  if (current.sa_handler == SIG_IGN || pipe(ends) != 0) {
+    return;
+  }
+  for (const int end : ends) {
+    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+  terminal.resizedRead = ends[0];
+  terminal.resizedWrite = ends[1];
+  struct sigaction action {};
+  action.sa_handler = onWindowChanged;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  terminal.resizeHandlerInstalled =
+      sigaction(SIGWINCH, &action, &terminal.previousResizeAction) == 0;
+}
+
+void stopListeningForResizes() {
+  if (terminal.resizeHandlerInstalled) {
+    sigaction(SIGWINCH, &terminal.previousResizeAction, nullptr);
+    terminal.resizeHandlerInstalled = false;
+  }
+  if (terminal.resizedRead >= 0) {
+    close(terminal.resizedRead);
+    close(terminal.resizedWrite);
+    terminal.resizedRead = -1;
+    terminal.resizedWrite = -1;
+  }
+}
+
+// Whether the window changed its size since the last look, taking the news.
+bool windowChanged() {
+  bool changed = false;
+  std::array<char, 64> news{};
+  while (::read(terminal.resizedRead, news.data(), news.size()) > 0) {
+    changed = true;
+  }
+  return changed;
 }
 
 void installSignalHandlers() {
@@ -361,7 +427,7 @@ TerminalConsole::TerminalConsole(Pacing pacing, bool plain)
   static const bool registered = std::atexit(restoreTerminal) == 0;
   static_cast<void>(registered);
   installSignalHandlers();
-  if (screen_.ownScreen) {
+  if (screen_.features.ownScreen) {
     terminal.onGameScreen = 1;
     writeAll(output_, escapes::ENTER_GAME_SCREEN);
   }
@@ -379,10 +445,14 @@ TerminalConsole::TerminalConsole(Pacing pacing, bool plain)
   } else {
     terminal.editingLines = 0;
   }
+  if (terminal.editingLines != 0) {
+    listenForResizes();
+  }
 }
 
 TerminalConsole::~TerminalConsole() {
   restoreTerminal();
+  stopListeningForResizes();
   removeSignalHandlers();
   terminal.owned = false;
 }
@@ -398,6 +468,14 @@ void TerminalConsole::show(std::span<const Shown> shown) {
   std::size_t freshFrom = 0;
   bool fresh = false;
   for (const Shown& value : shown) {
+    if (value.what == Show::NOTICE_ASIDE) {
+      // The output takes the story alone; standard error is where the
+      // player sees what went wrong.
+      std::string line(value.text);
+      line += '\n';
+      writeAll(STDERR_FILENO, line);
+      continue;
+    }
     bytes += terminalBytes(value);
     if (startsFreshScreen(value)) {
       fresh = true;
@@ -440,8 +518,20 @@ LineInput TerminalConsole::lineInput() {
   return terminal.editingLines != 0 ? LineInput::EDITED : LineInput::CONSOLE;
 }
 
-std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
+Input TerminalConsole::readInput(char* buffer, std::size_t size) {
   while (true) {
+    if (terminal.resizedRead >= 0) {
+      // The keys and the window are waited for together. A resize comes
+      // first, so that the keys after it are shown at the window's new width.
+      std::array<pollfd, 2> ready = {pollfd{input_, POLLIN, 0},
+                                     pollfd{terminal.resizedRead, POLLIN, 0}};
+      if (::poll(ready.data(), ready.size(), -1) < 0 && errno == EINTR) {
+        continue;
+      }
+      if ((ready[1].revents & POLLIN) != 0 && windowChanged()) {
+        return {Arrival::WINDOW_CHANGED};
+      }
+    }
     const ssize_t got = ::read(input_, buffer, size);
     if (got > 0 && echoesInput()) {
       // The terminal has shown the line as it was typed: it is part of the
@@ -452,18 +542,24 @@ std::size_t TerminalConsole::readInput(char* buffer, std::size_t size) {
         remember(std::string_view(buffer, static_cast<std::size_t>(got)));
       }
     }
-    if (got >= 0) {
-      return static_cast<std::size_t>(got);
+    if (got > 0) {
+      return {Arrival::KEYS, static_cast<std::size_t>(got)};
+    }
+    if (got == 0) {
+      return {Arrival::ENDED};
     }
     if (errno == EINTR) {
       continue;
     }
     if (errno == EAGAIN) {
-      pollfd ready{input_, POLLIN, 0};
-      ::poll(&ready, 1, -1);
+      // Waited for at the top, with the window, where it is watched.
+      if (terminal.resizedRead < 0) {
+        pollfd ready{input_, POLLIN, 0};
+        ::poll(&ready, 1, -1);
+      }
       continue;
     }
-    return 0;  // a read that fails is the end of input
+    return {Arrival::ENDED};  // a read that fails is the end of input
   }
 }
 

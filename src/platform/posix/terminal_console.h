@@ -38,7 +38,8 @@ inline constexpr std::string_view TERMINAL_HELP =
 // a terminal that gets the escapes the game edits the lines itself: for the
 // whole game the terminal hands over each key as it is pressed and echoes
 // none (Ctrl-C and Ctrl-Z keep working), and takes these modes up again
-// after Ctrl-Z.
+// after Ctrl-Z; a wait for keys also ends when the window is resized
+// (SIGWINCH), so that the line being typed is drawn anew for it.
 class TerminalConsole final : public ConsoleBackend {
  public:
   // The game's console: standard input and output, and the system's clock
@@ -54,7 +55,7 @@ class TerminalConsole final : public ConsoleBackend {
 
   void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override { return *clock_; }
-  std::size_t readInput(char* buffer, std::size_t size) override;
+  Input readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
   int screenColumns() override;
   bool echoesInput() override;

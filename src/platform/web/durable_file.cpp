@@ -4,6 +4,7 @@
 // new content or none of it. The game goes on only once the browser has it.
 #include <emscripten.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -13,34 +14,62 @@ namespace tallowmere {
 namespace {
 
 // clang-format off
-// Without IndexedDB the play folder is not the browser's store, and nothing
-// is kept.
-EM_ASYNC_JS(int, storeKeptFiles, (), {
+// Stores the play folder in the browser; 0 once it has it, else the error
+// (the file system's own, no space for a browser whose storage is full, an
+// input or output error for anything else). Without IndexedDB the play
+// folder is not the browser's store: nothing is kept, as the page said
+// before play, and there is nothing more to tell.
+EM_ASYNC_JS(int, storeKeptFiles, (int noSpace, int inputOutput), {
   if (FS.lookupPath(FS.cwd()).node.mount.type !== IDBFS) {
     return 0;
   }
   return await new Promise(function(resolve) {
-    FS.syncfs(false, function(error) { resolve(error ? 0 : 1); });
+    FS.syncfs(false, function(error) {
+      if (!error) {
+        resolve(0);
+      } else if (typeof error.errno === 'number') {
+        resolve(error.errno);
+      } else {
+        resolve(error.name === 'QuotaExceededError' ? noSpace : inputOutput);
+      }
+    });
   });
 });
 // clang-format on
 
+// On the page the one place things are kept is the browser's storage, and
+// its reasons are the player's words for it: full, or failed. (The C
+// library's texts for every system error would weigh more than the page's
+// own script.)
+Replaced failed(int error) {
+  return {false,
+          error == ENOSPC ? "the browser's storage is full" : "the browser's storage failed"};
+}
+
 }  // namespace
 
-bool replaceFileDurably(const char* path, std::string_view content) {
+Replaced replaceFileDurably(const char* path, std::string_view content) {
   const std::string tempName = std::string(path) + ".new";
   std::FILE* file = std::fopen(tempName.c_str(), "wb");
   if (file == nullptr) {
-    return false;
+    return failed(errno);
   }
   const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
                        std::fflush(file) == 0;
+  int error = written ? 0 : errno;
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(tempName.c_str(), path) != 0) {
-    std::remove(tempName.c_str());
-    return false;
+  if (written && !closed) {
+    error = errno;
   }
-  return storeKeptFiles() != 0;
+  if (written && closed) {
+    if (std::rename(tempName.c_str(), path) == 0) {
+      const int stored = storeKeptFiles(ENOSPC, EIO);
+      return stored == 0 ? Replaced{true, {}} : failed(stored);
+    }
+    error = errno;
+  }
+  std::remove(tempName.c_str());
+  return failed(error);
 }
 
 }  // namespace tallowmere

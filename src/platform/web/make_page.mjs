@@ -17,7 +17,7 @@ const ICONS = [
   // A maskable icon may be cut to a circle: the fish keeps to its middle.
   {name: 'icon-maskable-512.png', size: 512, fill: 0.7},
 ];
-const GAME = ['tallowmere.js', 'tallowmere.wasm', 'tallowmere.data'];
+const GAME = ['tallowmere.js', 'tallowmere.wasm'];
 
 const AQUA = [0x04, 0x7b, 0x7d];
 const WHITE = [0xff, 0xff, 0xff];

@@ -26,9 +26,7 @@ int playOnPage(int argc, char** argv, Pacing pacing) {
   const CommandLine commandLine = readCommandLine(argc, argv);
   const int status = answerCommandLine(commandLine, {PAGE_TITLE_CARD_HELP, {}});
   if (status == PLAY_THE_GAME) {
-    if (!preparePlayFolder()) {
-      tellPageProgressNotKept();
-    }
+    preparePlayFolder();
     WebConsole screen(pacing);
     Console console(screen);
     console.setTextSpeed(commandLine.speed);

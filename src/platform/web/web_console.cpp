@@ -31,6 +31,7 @@ EM_ASYNC_JS(void, letBrowserCatchUp, (), {
 // What the input line sent, up to `size` bytes and never past the first
 // Enter, once there is some: the lines after it wait for the next read.
 EM_ASYNC_JS(int, takeSent, (char* buffer, int size), {
+  await Module.keptFilesLoaded;
   while (Module.sentBytes.length === 0) {
     await new Promise(function(resolve) { Module.wakeReader = resolve; });
     Module.wakeReader = null;
@@ -56,19 +57,24 @@ EM_JS(int, pageSpeed, (), {
 });
 
 // A browser with no IndexedDB at all plays in a folder kept only for this
-// visit: the files' store would stop the whole page at its first use.
-EM_ASYNC_JS(int, loadKeptFiles, (), {
+// visit: the files' store would stop the whole page at its first use. The
+// page is told when nothing will be kept, so that it says so before play.
+EM_JS(void, startLoadingKeptFiles, (), {
   var folder = '/tallowmere';
   FS.mkdir(folder);
-  var failed = 1;
+  var kept = Promise.resolve(false);
   if (globalThis.indexedDB) {
     FS.mount(IDBFS, {}, folder);
-    failed = await new Promise(function(resolve) {
-      FS.syncfs(true, function(error) { resolve(error ? 1 : 0); });
+    kept = new Promise(function(resolve) {
+      FS.syncfs(true, function(error) { resolve(!error); });
     });
   }
   FS.chdir(folder);
-  return failed ? 0 : 1;
+  Module.keptFilesLoaded = kept.then(function(loaded) {
+    if (!loaded && Module.onProgressNotKept) {
+      Module.onProgressNotKept();
+    }
+  });
 });
 
 EM_JS(void, tellPageGameOver, (), {
@@ -133,8 +139,13 @@ void WebConsole::show(std::span<const Shown> shown) {
   showOnPage(packed_.data(), packed_.size());
 }
 
-std::size_t WebConsole::readInput(char* buffer, std::size_t size) {
-  return static_cast<std::size_t>(takeSent(buffer, static_cast<int>(size)));
+Input WebConsole::readInput(char* buffer, std::size_t size) {
+  // The page's text field follows its own width: no resize reaches the game.
+  const int taken = takeSent(buffer, static_cast<int>(size));
+  if (taken <= 0) {
+    return {Arrival::ENDED};
+  }
+  return {Arrival::KEYS, static_cast<std::size_t>(taken)};
 }
 
 bool WebConsole::keyWaiting() {
@@ -154,8 +165,8 @@ std::optional<TextSpeed> WebConsole::chosenSpeed() {
   }
 }
 
-bool preparePlayFolder() {
-  return loadKeptFiles() != 0;
+void preparePlayFolder() {
+  startLoadingKeptFiles();
 }
 
 void announceGameOver() {

@@ -43,7 +43,7 @@ class WebConsole final : public ConsoleBackend {
 
   void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override;
-  std::size_t readInput(char* buffer, std::size_t size) override;
+  Input readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
   // The page's text flows to its width by CSS: the game breaks no line for it.
   int screenColumns() override { return 0; }
@@ -74,10 +74,13 @@ inline constexpr std::string_view PAGE_TITLE_CARD_HELP =
 inline constexpr const char* PAGE_TRANSCRIPT_FILE = "/transcript.txt";
 
 // Mounts the folder the game plays in, whose files the browser keeps across
-// visits, loads what it kept, and makes it the working folder. Returns false
-// when the browser keeps no files: the game still plays, but forgets its
-// progress when the page is left.
-bool preparePlayFolder();
+// visits, makes it the working folder, and starts loading what the browser
+// kept, so that the title is shown without waiting for it. The game reads its
+// progress only after the title's key, and no key reaches the game before the
+// loading is done. When the browser keeps no files the page is told, and says
+// so before play: the game still plays, but forgets its progress when the page
+// is left.
+void preparePlayFolder();
 
 // Tells the page that the game is over, so it can offer to play again.
 void announceGameOver();

@@ -94,45 +94,86 @@ void removeLeftovers(const std::wstring& target) {
   FindClose(search);
 }
 
+// The system's own words for `error`, in UTF-8, as one phrase: without the
+// full stop and the line end its messages close with.
+std::string systemMessage(DWORD error) {
+  wchar_t* message = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::wstring_view words(message, message == nullptr ? 0 : length);
+  while (!words.empty() && (words.back() == L'.' || words.back() == L' ' || words.back() == L'\r' ||
+                            words.back() == L'\n')) {
+    words.remove_suffix(1);
+  }
+  std::string text;
+  if (!words.empty()) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, words.data(), static_cast<int>(words.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    text.assign(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, words.data(), static_cast<int>(words.size()), text.data(), size,
+                        nullptr, nullptr);
+  }
+  LocalFree(message);
+  return text.empty() ? "error " + std::to_string(error) : text;
+}
+
 enum class Finished { SAVED, FAILED, TEMPORARY_GONE };
 
-Finished saveOnce(const std::wstring& target, std::string_view content) {
+// How one try went, and the system's error when it failed.
+struct Try {
+  Finished finished;
+  DWORD error = ERROR_SUCCESS;
+};
+
+Try saveOnce(const std::wstring& target, std::string_view content) {
   std::wstring tempName;
   const HANDLE file = createTemporary(target, &tempName);
   if (file == INVALID_HANDLE_VALUE) {
-    return Finished::FAILED;
+    return {Finished::FAILED, GetLastError()};
   }
   const bool written = writeAll(file, content) && FlushFileBuffers(file) != 0;
+  DWORD error = written ? ERROR_SUCCESS : GetLastError();
   const bool closed = CloseHandle(file) != 0;
+  if (written && !closed) {
+    error = GetLastError();
+  }
   // A crash half-way leaves the old file or the new one, never a mix: the
   // move replaces the name in one step, and returns only once it is on disk.
-  if (written && closed &&
-      MoveFileExW(tempName.c_str(), target.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-    return Finished::SAVED;
+  if (written && closed) {
+    if (MoveFileExW(tempName.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+      return {Finished::SAVED};
+    }
+    error = GetLastError();
   }
   // Closed, the file was another game's cleanup's to take until the move.
-  const bool gone = written && closed && GetLastError() == ERROR_FILE_NOT_FOUND;
+  const bool gone = written && closed && error == ERROR_FILE_NOT_FOUND;
   DeleteFileW(tempName.c_str());
-  return gone ? Finished::TEMPORARY_GONE : Finished::FAILED;
+  return {gone ? Finished::TEMPORARY_GONE : Finished::FAILED, error};
 }
 
 }  // namespace
 
-bool replaceFileDurably(const char* path, std::string_view content) {
+Replaced replaceFileDurably(const char* path, std::string_view content) {
   const std::wstring target = wide(path);
   if (target.empty()) {
-    return false;
+    return {false, systemMessage(ERROR_INVALID_NAME)};
   }
   removeLeftovers(target);
   constexpr int ATTEMPTS = 10;
+  DWORD error = ERROR_FILE_NOT_FOUND;
   for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-    const Finished finished = saveOnce(target, content);
-    if (finished != Finished::TEMPORARY_GONE) {
-      return finished == Finished::SAVED;
+    const Try tried = saveOnce(target, content);
+    if (tried.finished == Finished::SAVED) {
+      return {true, {}};
+    }
+    error = tried.error;
+    if (tried.finished == Finished::FAILED) {
+      break;
     }
   }
-  return false;
+  return {false, systemMessage(error)};
 }
 
 }  // namespace tallowmere

@@ -241,9 +241,12 @@ WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes, bool plain
     codePageChanged = true;
     SetConsoleOutputCP(UTF8_CODE_PAGE);
     modesChanged = true;
-    found.escapes = screen_.ownScreen && escapes == ConsoleEscapes::WHERE_UNDERSTOOD &&
+    found.escapes = screen_.features.ownScreen && escapes == ConsoleEscapes::WHERE_UNDERSTOOD &&
                     SetConsoleMode(found.output, found.outputMode | ENABLE_PROCESSED_OUTPUT |
                                                      ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    // A console that takes no escapes has no screen of its own to play on:
+    // what the game shows last stays in its window.
+    screen_.features.ownScreen = found.escapes;
     if (found.escapes) {
       // The game's own screen, as on a terminal: the shell's window and its
       // scrollback come back as they were when the game ends.
@@ -275,6 +278,14 @@ void WindowsConsole::show(std::span<const Shown> shown) {
   const std::lock_guard<std::mutex> lock(outputLock);
   std::string bytes;
   for (const Shown& value : shown) {
+    if (value.what == Show::NOTICE_ASIDE) {
+      // The output takes the story alone; standard error is where the
+      // player sees what went wrong.
+      std::string line(value.text);
+      line += '\n';
+      writeAll(GetStdHandle(STD_ERROR_HANDLE), line);
+      continue;
+    }
     if (value.what == Show::GAME_COLOURS) {
       coloursChanged = true;
     }
@@ -356,7 +367,9 @@ std::string readConsoleLine() {
 
 }  // namespace
 
-std::size_t WindowsConsole::readInput(char* buffer, std::size_t size) {
+Input WindowsConsole::readInput(char* buffer, std::size_t size) {
+  // The console's own line input follows a resized window by itself: the
+  // game never hears of one.
   if (found.inputIsConsole) {
     // What a read could not take of a line waits for the next one.
     if (lineLeft_.empty()) {
@@ -365,16 +378,16 @@ std::size_t WindowsConsole::readInput(char* buffer, std::size_t size) {
     const std::size_t taken = std::min(size, lineLeft_.size());
     std::memcpy(buffer, lineLeft_.data(), taken);
     lineLeft_.erase(0, taken);
-    return taken;
+    return {taken > 0 ? Arrival::KEYS : Arrival::ENDED, taken};
   }
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   // A read that fails (the other end of a pipe has closed) is the end of
   // input, and so is a read of nothing.
-  if (ReadFile(found.input, buffer, wanted, &got, nullptr) == 0) {
-    return 0;
+  if (ReadFile(found.input, buffer, wanted, &got, nullptr) == 0 || got == 0) {
+    return {Arrival::ENDED};
   }
-  return got;
+  return {Arrival::KEYS, got};
 }
 
 bool WindowsConsole::keyWaiting() {

@@ -69,7 +69,7 @@ class WindowsConsole final : public ConsoleBackend {
 
   void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override { return *clock_; }
-  std::size_t readInput(char* buffer, std::size_t size) override;
+  Input readInput(char* buffer, std::size_t size) override;
   bool keyWaiting() override;
   int screenColumns() override;
   bool echoesInput() override;

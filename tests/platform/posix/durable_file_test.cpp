@@ -1,14 +1,23 @@
 // The durable replace on POSIX, where a save killed half-way can leave its
 // temporary file behind: the next save clears it, and nothing else, not even
-// the temporary file of another game saving in the same folder at that moment.
+// the temporary file of another game saving in the same folder at that
+// moment; and a save that cannot be made says why.
 #include "files/durable_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -42,7 +51,7 @@ TEST_F(LeftoverOfAKilledSave, IsRemovedByTheNextSaveAndNothingElseIs) {
   std::filesystem::create_directory("sub");
   writeFile("sub/savefile.txt.saving-a1B2c3", "kept");
 
-  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3"));
+  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3").done);
 
   std::set<std::string> expected = keptFiles;
   expected.insert(
@@ -58,7 +67,7 @@ TEST_F(LeftoverOfAKilledSave, IsLookedForInTheSavesOwnFolder) {
   std::filesystem::create_directory("sub");
   writeFile("sub/savefile.txt.saving-a1B2c3", "2");
   writeFile("savefile.txt.saving-a1B2c3", "2");
-  EXPECT_TRUE(replaceFileDurably("sub/savefile.txt", "3"));
+  EXPECT_TRUE(replaceFileDurably("sub/savefile.txt", "3").done);
   EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt.saving-a1B2c3", "sub"}));
   EXPECT_EQ(readFile("sub/savefile.txt"), "3");
   EXPECT_FALSE(std::filesystem::exists("sub/savefile.txt.saving-a1B2c3"));
@@ -147,6 +156,140 @@ class SaveInAnotherProcess {
   int fromGame_ = -1;
 };
 
+// What stands in the way of a save, as a player meets it.
+enum class Obstacle {
+  FOLDER_WHERE_THE_FILE_GOES,
+  NO_FOLDER,
+  FOLDER_NOT_WRITABLE,  // to a player other than root
+  READ_ONLY_FILE_SYSTEM,
+  FULL_FILE_SYSTEM,
+};
+
+// A file system of its own for the save, in a mount namespace of the child's
+// own, so nothing of it is seen outside; false where the system refuses one
+// (not root, or not Linux).
+bool mountScratchFileSystem(const char* folder, unsigned long flags) {
+#ifdef __linux__
+  return mkdir(folder, 0755) == 0 && unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", folder, "tmpfs", flags, "size=4k") == 0;
+#else
+  static_cast<void>(folder);
+  static_cast<void>(flags);
+  return false;
+#endif
+}
+
+// Sets up `obstacle` and returns where the save goes, or nothing when it
+// cannot be set up here. Runs in a child: it may drop its rights.
+std::optional<std::string> setUp(Obstacle obstacle) {
+  switch (obstacle) {
+    case Obstacle::FOLDER_WHERE_THE_FILE_GOES:
+      std::filesystem::create_directory("savefile.txt");
+      return "savefile.txt";
+    case Obstacle::NO_FOLDER:
+      return "missing/savefile.txt";
+    case Obstacle::FOLDER_NOT_WRITABLE: {
+      constexpr uid_t NOBODY = 65534;
+      if (mkdir("locked", 0555) != 0 ||
+          (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0))) {
+        return std::nullopt;
+      }
+      return "locked/savefile.txt";
+    }
+    case Obstacle::READ_ONLY_FILE_SYSTEM:
+      if (!mountScratchFileSystem("mounted", MS_RDONLY)) {
+        return std::nullopt;
+      }
+      return "mounted/savefile.txt";
+    case Obstacle::FULL_FILE_SYSTEM: {
+      if (!mountScratchFileSystem("mounted", 0)) {
+        return std::nullopt;
+      }
+      // Every block taken: a new file can still be named, but holds nothing.
+      const int filler = open("mounted/filler", O_WRONLY | O_CREAT, 0644);
+      const std::array<char, 512> bytes{};
+      while (filler >= 0 && write(filler, bytes.data(), bytes.size()) > 0) {
+      }
+      return "mounted/savefile.txt";
+    }
+  }
+  return std::nullopt;
+}
+
+// What a save in a child process past `obstacle` is told: the failure, or
+// "saved"; nothing when the obstacle cannot be set up on this machine.
+std::optional<std::string> saveInAChild(Obstacle obstacle) {
+  constexpr int NOT_HERE = 77;
+  int fromChild[2];
+  if (pipe(fromChild) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return std::nullopt;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fromChild[0]);
+    const std::optional<std::string> path = setUp(obstacle);
+    if (!path) {
+      _exit(NOT_HERE);
+    }
+    const Replaced replaced = replaceFileDurably(path->c_str(), "3");
+    const std::string told = replaced.done ? "saved" : replaced.failure;
+    _exit(write(fromChild[1], told.data(), told.size()) == static_cast<ssize_t>(told.size()) ? 0
+                                                                                             : 1);
+  }
+  close(fromChild[1]);
+  std::string told;
+  std::array<char, 256> chunk{};
+  ssize_t got = 0;
+  while ((got = read(fromChild[0], chunk.data(), chunk.size())) > 0) {
+    told.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  close(fromChild[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == NOT_HERE) {
+    return std::nullopt;
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return told;
+}
+
+struct FailureCase {
+  const char* name;
+  Obstacle obstacle;
+  const char* told;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FailedSave : public testing::InScratchFolder,
+                   public ::testing::WithParamInterface<FailureCase> {};
+
+// A save that cannot be made says why, in the system's own words: what the
+// player is told.
+TEST_P(FailedSave, SaysWhyInTheSystemsWords) {
+  const FailureCase& c = GetParam();
+  const std::optional<std::string> told = saveInAChild(c.obstacle);
+  if (!told) {
+    GTEST_SKIP() << "this machine does not let a test set this up";
+  }
+  EXPECT_EQ(*told, c.told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, FailedSave,
+    ::testing::Values(
+        FailureCase{"folderWhereTheFileGoes", Obstacle::FOLDER_WHERE_THE_FILE_GOES,
+                    "Is a directory"},
+        FailureCase{"noFolder", Obstacle::NO_FOLDER, "No such file or directory"},
+        FailureCase{"folderNotWritable", Obstacle::FOLDER_NOT_WRITABLE, "Permission denied"},
+        FailureCase{"readOnlyFileSystem", Obstacle::READ_ONLY_FILE_SYSTEM, "Read-only file system"},
+        FailureCase{"fullFileSystem", Obstacle::FULL_FILE_SYSTEM, "No space left on device"}),
+    [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+
 class TwoGamesInOneFolder : public testing::InScratchFolder {};
 
 // The file another game is writing is no leftover: this game's save leaves
@@ -157,7 +300,7 @@ TEST_F(TwoGamesInOneFolder, ASaveHalfWayIsLeftToFinish) {
   const std::string otherTemporary = other.temporaryName();
   ASSERT_FALSE(otherTemporary.empty());
 
-  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3"));
+  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3").done);
   EXPECT_TRUE(std::filesystem::exists(otherTemporary));
   EXPECT_EQ(readFile("savefile.txt"), "3");
 
@@ -174,7 +317,7 @@ TEST_F(TwoGamesInOneFolder, TheFileOfAKilledGameIsClearedByTheNextSave) {
   ASSERT_TRUE(std::filesystem::exists(otherTemporary));
   other.kill();
 
-  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3"));
+  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3").done);
   EXPECT_EQ(folderContents(), std::set<std::string>{"savefile.txt"});
   EXPECT_EQ(readFile("savefile.txt"), "3");
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "support/scratch_folder.h"
 #include "support/transcript.h"
@@ -36,6 +38,19 @@ HANDLE holdWithoutSharing(const char* name) {
   return CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The system's message for `error`, as this system words it (Windows and
+// Wine differ), without the full stop and line end it closes with.
+std::string systemWords(DWORD error) {
+  std::array<char, 512> message{};
+  DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                     message.data(), static_cast<DWORD>(message.size()), nullptr);
+  while (length > 0 && std::string_view(".\r\n ").find(message[length - 1]) != std::string::npos) {
+    --length;
+  }
+  return std::string(message.data(), length);
+}
+
 struct ReplaceCase {
   const char* name;
   std::optional<std::string> before;  // none: there is no savefile.txt
@@ -59,7 +74,14 @@ TEST_P(DurableFile, ReplacesTheWholeFileOrNothing) {
   {
     const OpenFile holder{c.held ? holdWithoutSharing("savefile.txt") : INVALID_HANDLE_VALUE};
     ASSERT_TRUE(!c.held || holder.handle != INVALID_HANDLE_VALUE);
-    EXPECT_EQ(replaceFileDurably("savefile.txt", "3"), c.replaced);
+    const Replaced replaced = replaceFileDurably("savefile.txt", "3");
+    EXPECT_EQ(replaced.done, c.replaced);
+    // A file another program holds is a sharing violation to Windows, and
+    // refused access to Wine: the system's words either way.
+    EXPECT_TRUE(c.replaced ? replaced.failure.empty()
+                           : replaced.failure == systemWords(ERROR_SHARING_VIOLATION) ||
+                                 replaced.failure == systemWords(ERROR_ACCESS_DENIED))
+        << replaced.failure;
   }
   EXPECT_EQ(readFile("savefile.txt"), c.after);
   EXPECT_EQ(folderContents(), std::set<std::string>{"savefile.txt"});
@@ -74,10 +96,14 @@ INSTANTIATE_TEST_SUITE_P(Saves, DurableFile,
 
 class FailedSave : public testing::InScratchFolder {};
 
+// What the player is told is the system's own message, without its full
+// stop and line end.
 TEST_F(FailedSave, AFolderInTheWayStaysAndNothingIsLeft) {
   std::filesystem::create_directory("savefile.txt");
   writeFile("savefile.txt/inside", "kept");
-  EXPECT_FALSE(replaceFileDurably("savefile.txt", "1"));
+  const Replaced replaced = replaceFileDurably("savefile.txt", "1");
+  EXPECT_FALSE(replaced.done);
+  EXPECT_EQ(replaced.failure, systemWords(ERROR_ACCESS_DENIED));
   EXPECT_EQ(readFile("savefile.txt/inside"), "kept");
   EXPECT_EQ(folderContents(), std::set<std::string>{"savefile.txt"});
 }
@@ -100,7 +126,7 @@ TEST_F(LeftoverOfAKilledSave, IsRemovedByTheNextSaveAndNothingElseIs) {
   std::filesystem::create_directory("sub");
   writeFile("sub\\savefile.txt.412.0.tmp", "kept");
 
-  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3"));
+  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3").done);
 
   std::set<std::string> expected = kept;
   expected.insert({"savefile.txt", "savefile.txt.9.9.tmp", "sub"});
@@ -117,16 +143,18 @@ TEST_F(LeftoverOfAKilledSave, TheFileOfAGameStillWritingStays) {
   {
     const OpenFile otherGame{holdWithoutSharing("savefile.txt.412.0.tmp")};
     ASSERT_NE(otherGame.handle, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(replaceFileDurably("savefile.txt", "3"));
+    EXPECT_TRUE(replaceFileDurably("savefile.txt", "3").done);
     EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt", "savefile.txt.412.0.tmp"}));
   }
-  EXPECT_TRUE(replaceFileDurably("savefile.txt", "4"));
+  EXPECT_TRUE(replaceFileDurably("savefile.txt", "4").done);
   EXPECT_EQ(folderContents(), std::set<std::string>{"savefile.txt"});
   EXPECT_EQ(readFile("savefile.txt"), "4");
 }
 
 TEST_F(FailedSave, AMissingFolderIsAFailure) {
-  EXPECT_FALSE(replaceFileDurably("missing\\savefile.txt", "1"));
+  const Replaced replaced = replaceFileDurably("missing\\savefile.txt", "1");
+  EXPECT_FALSE(replaced.done);
+  EXPECT_EQ(replaced.failure, systemWords(ERROR_PATH_NOT_FOUND));
   EXPECT_TRUE(folderContents().empty());
 }
 

@@ -174,6 +174,30 @@ TEST_F(GameFolder, WholeGameWritesTheInProcessTextByteForByte) {
   EXPECT_TRANSCRIPT(testing::shownOnAPipe(readFile(PLAYTHROUGH_SHOWN.string())), run.output);
 }
 
+// Whether `errors` is one notice that progress could not be saved, with the
+// system's reason.
+::testing::AssertionResult oneNotice(const std::string& errors) {
+  constexpr std::string_view START = "Your progress could not be saved (";
+  constexpr std::string_view END = ").\n";
+  if (errors.starts_with(START) && errors.ends_with(END) &&
+      errors.size() > START.size() + END.size() && errors.find('\n') == errors.size() - 1) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "not one notice: \"" << errors << "\"";
+}
+
+// A checkpoint that cannot be written, down a pipe: the story keeps its
+// bytes, and the notice goes to standard error, once for the whole game.
+TEST_F(GameFolder, WholeGameWithAFolderInTheSaveFilesPlace) {
+  std::filesystem::create_directory("savefile.txt");
+  const GameRun run = play(testing::winningScript(PLAYTHROUGH));
+  ASSERT_TRUE(run.ended) << "the game did not end at the end of its input";
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_TRANSCRIPT(testing::shownOnAPipe(readFile(PLAYTHROUGH_SHOWN.string())), run.output);
+  EXPECT_TRUE(oneNotice(run.errors));
+  EXPECT_TRUE(std::filesystem::is_directory("savefile.txt"));
+}
+
 // --help and --version, down a pipe: the POSIX program's lines, ending in
 // "\n" alone, with the help's part on leaving the game told as it is done in
 // a console window.
@@ -301,8 +325,9 @@ TEST_F(GameFolder, PlainWithATranscript) {
 class ProgramWithHeldSave : public GameFolder {};
 
 // Another program holds the progress file open and shares it with no one: the
-// game can neither read it nor replace it, so it starts afresh, and the old
-// checkpoint is there for the next time.
+// game can neither read it nor replace it, so it starts afresh, tells why the
+// first checkpoint was not kept, and the old checkpoint is there for the next
+// time.
 TEST_F(ProgramWithHeldSave, KeepsTheOldCheckpoint) {
   writeFile("savefile.txt", "2");
   GameRun run;
@@ -316,6 +341,7 @@ TEST_F(ProgramWithHeldSave, KeepsTheOldCheckpoint) {
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.status, 0u);
   EXPECT_NE(run.output.find("Your Room\n"), std::string::npos);
+  EXPECT_TRUE(oneNotice(run.errors));
   EXPECT_EQ(readFile("savefile.txt"), "2");
   EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt", "title.txt"}));
 }

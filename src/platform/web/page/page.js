@@ -180,17 +180,28 @@
   function showTitle(frame) {
     endPassage();
     freshScreen(true);
+    // The widest row of any frame so far sets the title's size, which so
+    // never changes as the fish swims.
+    var columns = Math.max.apply(null, frame.split('\n').map(function (row) { return row.length; }));
     if (!titleShown) {
-      // A picture with its words: the fish's frames are never read out.
+      // The title told in words, as text of the log: a screen reader says a
+      // text that joins a log, where it may pass over a picture's name. The
+      // fish's frames are never read out.
+      var words = document.createElement('p');
+      words.className = 'title-words unseen';
+      words.textContent = titleWords();
+      screen.appendChild(words);
       titleShown = document.createElement('pre');
       titleShown.className = 'title';
-      titleShown.setAttribute('role', 'img');
-      titleShown.setAttribute('aria-label', titleWords());
+      titleShown.setAttribute('aria-hidden', 'true');
       titleShown.textContent = frame;
       screen.appendChild(titleShown);
       registerOfflineCopy();
     } else {
       titleShown.textContent = frame;
+    }
+    if (columns > Number(titleShown.style.getPropertyValue('--columns') || 0)) {
+      titleShown.style.setProperty('--columns', String(columns));
     }
     Module.titleFrames = (Module.titleFrames || 0) + 1;
   }
@@ -233,11 +244,14 @@
     if (!screen) {
       return;
     }
-    var top = screen.offsetTop;
-    var bottom = lineForm.offsetTop + lineForm.offsetHeight;
-    var room = view.clientHeight - (bottom - top) - 12;
+    var viewTop = view.getBoundingClientRect().top - view.scrollTop;
+    var top = Math.ceil(screen.getBoundingClientRect().top - viewTop);
+    var bottom = Math.ceil(lineForm.getBoundingClientRect().bottom - viewTop);
+    // Room enough below the input line for the screen's top to reach the
+    // view's top, rounding included.
+    var room = view.clientHeight - (bottom - top);
     roomBelow.style.height = Math.max(0, room) + 'px';
-    view.scrollTop = Math.max(top - 6, bottom + 6 - view.clientHeight);
+    view.scrollTop = Math.max(top, bottom + 6 - view.clientHeight);
   }
 
   function showValues(bytes) {
