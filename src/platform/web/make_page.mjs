@@ -99,9 +99,25 @@ function drawIcon(size, fill) {
   ]);
 }
 
+// The page's own text as it is sent: its notes to whoever reads the source,
+// and the indents that lay it out, stay in the source. Only whole lines of
+// comment go, and the scripts have no text that spans lines, so no string
+// is touched.
+function shrink(name, text) {
+  if (name.endsWith('.html')) {
+    text = text.replace(/<!--[\s\S]*?-->/g, '').replace(/\/\*[\s\S]*?\*\//g, '');
+  } else if (!name.endsWith('.js')) {
+    return text;
+  }
+  return text.split('\n')
+      .map((line) => line.trim())
+      .filter((line) => line !== '' && !line.startsWith('//'))
+      .join('\n') + '\n';
+}
+
 fs.mkdirSync(folder, {recursive: true});
 for (const name of COPIED) {
-  writeIfChanged(path.join(folder, name), fs.readFileSync(path.join(source, name)));
+  writeIfChanged(path.join(folder, name), shrink(name, fs.readFileSync(path.join(source, name), 'utf8')));
 }
 for (const icon of ICONS) {
   writeIfChanged(path.join(folder, icon.name), drawIcon(icon.size, icon.fill));
@@ -113,7 +129,7 @@ for (const name of kept) {
   digest.update(name);
   digest.update(fs.readFileSync(path.join(folder, name)));
 }
-const worker = fs.readFileSync(path.join(source, 'sw.js'), 'utf8')
+const worker = shrink('sw.js', fs.readFileSync(path.join(source, 'sw.js'), 'utf8'))
     .replace('@VERSION@', digest.digest('hex').slice(0, 16))
     .replace('@FILES@', JSON.stringify(['./', ...kept]));
 writeIfChanged(path.join(folder, 'sw.js'), worker);

@@ -474,7 +474,6 @@
   // ---- The game ----
 
   var Module = {
-    arguments: [],
     sentBytes: sentBytes,
     wakeReader: null,
     showValues: showValues,
@@ -498,8 +497,6 @@
     onProgressNotKept: function () {
       document.getElementById('storage-notice').hidden = false;
     },
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
   };
   window.Module = Module;
 
