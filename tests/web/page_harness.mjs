@@ -32,6 +32,16 @@ export const WAIT_MS = 30_000;
 // connection, as a host that is out of reach.
 export async function serveFolder(root, {compress = false} = {}) {
   const missing = new Set();
+  // Each file is compressed once, as a host that keeps its files gzipped
+  // does, so that no load waits on the compressing of another.
+  const compressed = new Map();
+  const gzipped = (file, body) => {
+    const key = `${file}\0${fs.statSync(file).mtimeMs}\0${body.length}`;
+    if (!compressed.has(key)) {
+      compressed.set(key, zlib.gzipSync(body, {level: 9}));
+    }
+    return compressed.get(key);
+  };
   const answer = (request, response, beforeLoad) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(root, name.endsWith('/') ? `${name}index.html` : name);
@@ -47,7 +57,7 @@ export async function serveFolder(root, {compress = false} = {}) {
       body = Buffer.from(body.toString('utf8').replace('<head>', `<head>\n<script>${beforeLoad}</script>`));
     }
     if (compress && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
-      body = zlib.gzipSync(body, {level: 9});
+      body = gzipped(file, body);
       headers['Content-Encoding'] = 'gzip';
     }
     response.writeHead(200, headers).end(body);
