@@ -1,5 +1,5 @@
 // The line the player types at a prompt, edited key by key where the game
-// reads a terminal (or a page's terminal widget) that does not edit it.
+// reads a terminal that does not edit it.
 //
 // A terminal in line mode lets the player type, rub out and press Enter, and
 // hands the game the finished line. The editor does the same, and more: the

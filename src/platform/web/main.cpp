@@ -1,4 +1,4 @@
-// Tallowmere in a web page: the game played on the page's terminal widget.
+// Tallowmere in a web page: the game played as the page's own text.
 #include "platform/web/play.h"
 
 int main(int argc, char** argv) {

@@ -7,8 +7,8 @@
 
 namespace tallowmere {
 
-// Answers the command line, or plays the game on the page's terminal widget
-// at the given pacing; either way then tells the page the game is over, and
+// Answers the command line, or plays the game as the page's own text at the
+// given pacing; either way then tells the page the game is over, and
 // returns the program's exit status.
 int playOnPage(int argc, char** argv, Pacing pacing);
 
