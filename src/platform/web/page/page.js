@@ -5,6 +5,30 @@
 'use strict';
 
 (function () {
+  // The game's code is compiled from the moment the page's script runs,
+  // while the rest of the page and the game's script get ready, so that the
+  // title waits for little more than the download.
+  var compiledGame = typeof WebAssembly === 'object' && typeof WebAssembly.compile === 'function'
+      ? compileGame() : null;
+  function compileGame() {
+    var file = fetch('tallowmere.wasm', {credentials: 'same-origin'});
+    var fromBytes = function () {
+      return file.then(function (response) {
+        if (!response.ok) {
+          throw new Error('tallowmere.wasm: ' + response.status + ' ' + response.statusText);
+        }
+        return response.clone().arrayBuffer();
+      }).then(function (bytes) { return WebAssembly.compile(bytes); });
+    };
+    if (typeof WebAssembly.compileStreaming !== 'function') {
+      return fromBytes();
+    }
+    // A host that names the file's type wrongly refuses the fast way only.
+    return file.then(function (response) {
+      return WebAssembly.compileStreaming(Promise.resolve(response.clone()));
+    }).catch(fromBytes);
+  }
+
   // The kinds of value the game sends, in the order the game numbers them.
   var TEXT = 0, TYPED = 1, LINE_END = 2, SOFT_LINE_END = 3, CLEAR = 4, GAME_COLOURS = 5,
       TITLE_FRAME = 6, LINE_ECHO = 7, PASSAGE_END = 8, KEY_WANTED = 9, ENTER_WANTED = 10,
@@ -474,6 +498,16 @@
   // ---- The game ----
 
   var Module = {
+    instantiateWasm: function (imports, receive) {
+      compiledGame.then(function (compiled) {
+        return WebAssembly.instantiate(compiled, imports).then(function (instance) {
+          receive(instance, compiled);
+        });
+      }).catch(function (error) {
+        stoppedWithError(String(error && error.message || error));
+      });
+      return {};
+    },
     sentBytes: sentBytes,
     wakeReader: null,
     showValues: showValues,
@@ -523,6 +557,9 @@
   program.src = 'tallowmere.js';
   program.async = true;
   document.body.appendChild(program);
+  // The input line has the keyboard from the start, so that a screen reader
+  // starts there too rather than reading the whole page aloud. A phone's
+  // keyboard comes up only when the player taps the field.
   if (!touchScreen) {
     lineField.focus({preventScroll: true});
   }
