@@ -540,8 +540,12 @@ describe('the transcript', () => {
       await waitForRead(game);
       await game.click('#save');
       const file = path.join(browser.downloads, 'tallowmere-transcript.txt');
+      // Firefox makes the file empty at the download's start, writes a .part
+      // file beside it, and moves that over it at the end.
+      const complete = () => fs.existsSync(file) && fs.statSync(file).size > 0 &&
+                             !fs.existsSync(`${file}.part`);
       const deadline = Date.now() + WAIT_MS;
-      while (!fs.existsSync(file) && Date.now() < deadline) {
+      while (!complete() && Date.now() < deadline) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
       const lines = fs.readFileSync(file, 'utf8').split('\n');
