@@ -2,16 +2,21 @@
 // everything it loads, Lighthouse's scores with the page served compressed,
 // how soon the title appears after navigation, and how closely the page
 // shows the typed-out text to its pace.
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
 import lighthouse from 'lighthouse';
 
-import {launchBrowser, openGame, pressKeys, serveFolder, waitForRead, waitForTitle} from
+import {launchBrowser, openGame, pressKeys, waitForRead, waitForTitle} from
     '../../tests/web/page_harness.mjs';
 
 const PAGE_DIR = process.env.TALLOWMERE_PAGE_DIR;
-const LOADS = 5;
+const LOADS = 7;
+// A window the browser has just opened goes on with work of its own (its
+// toolbar's pages) for about a second, on the same two cores.
+const WINDOW_SETTLES_MS = 1500;
 const PACING_RUNS = 3;
 const PACED_CHARACTERS = 100;
 const DELAY_MS = 40;
@@ -39,9 +44,11 @@ async function weight(browser, url) {
   });
 }
 
-// From navigation to the first frame of the title on the page.
+// From navigation to the first frame of the title on the page, in a fresh
+// window that has settled, as a player's browser has.
 async function timeToTitle(browser, url) {
   const game = await openGame(browser, 'about:blank');
+  await new Promise((resolve) => setTimeout(resolve, WINDOW_SETTLES_MS));
   await game.page.evaluateOnNewDocument(() => {
     new MutationObserver((changes, observer) => {
       if (document.querySelector('#story .title')) {
@@ -112,7 +119,18 @@ async function audit(browser, url) {
   };
 }
 
-const server = await serveFolder(path.dirname(PAGE_DIR), {compress: true});
+// The static host, in a process of its own.
+async function startHost(folder) {
+  const host = spawn(process.execPath, [fileURLToPath(new URL('static_host.mjs', import.meta.url)), folder],
+                     {stdio: ['pipe', 'pipe', 'inherit']});
+  const url = await new Promise((resolve, reject) => {
+    host.stdout.once('data', (line) => resolve(String(line).trim()));
+    host.once('exit', () => reject(new Error('the static host stopped')));
+  });
+  return {url, close: () => host.stdin.end()};
+}
+
+const server = await startHost(path.dirname(PAGE_DIR));
 const chromium = await launchBrowser();
 try {
   const url = `${server.url}${path.basename(PAGE_DIR)}/`;
@@ -130,8 +148,9 @@ try {
     loads.push(await timeToTitle(chromium.browser, url));
   }
   loads.sort((a, b) => a - b);
-  console.log(`page: navigation to the first title frame on localhost, ${LOADS} loads: ` +
-              `${loads.map((t) => `${Math.round(t)} ms`).join(', ')} (goal: at most 150 ms)`);
+  console.log(`page: navigation to the first title frame on localhost: median ` +
+              `${Math.round(loads[LOADS >> 1])} ms (goal: at most 150 ms); ${LOADS} loads: ` +
+              `${loads.map((t) => `${Math.round(t)} ms`).join(', ')}`);
   for (let run = 0; run < PACING_RUNS; ++run) {
     const paced = await pacing(chromium.browser, url);
     console.log(`page: ${PACED_CHARACTERS} characters at ${DELAY_MS} ms as the page is handed ` +
@@ -142,5 +161,5 @@ try {
   }
 } finally {
   await chromium.close();
-  await server.close();
+  server.close();
 }

@@ -5,30 +5,6 @@
 'use strict';
 
 (function () {
-  // The game's code is compiled from the moment the page's script runs,
-  // while the rest of the page and the game's script get ready, so that the
-  // title waits for little more than the download.
-  var compiledGame = typeof WebAssembly === 'object' && typeof WebAssembly.compile === 'function'
-      ? compileGame() : null;
-  function compileGame() {
-    var file = fetch('tallowmere.wasm', {credentials: 'same-origin'});
-    var fromBytes = function () {
-      return file.then(function (response) {
-        if (!response.ok) {
-          throw new Error('tallowmere.wasm: ' + response.status + ' ' + response.statusText);
-        }
-        return response.clone().arrayBuffer();
-      }).then(function (bytes) { return WebAssembly.compile(bytes); });
-    };
-    if (typeof WebAssembly.compileStreaming !== 'function') {
-      return fromBytes();
-    }
-    // A host that names the file's type wrongly refuses the fast way only.
-    return file.then(function (response) {
-      return WebAssembly.compileStreaming(Promise.resolve(response.clone()));
-    }).catch(fromBytes);
-  }
-
   // The kinds of value the game sends, in the order the game numbers them.
   var TEXT = 0, TYPED = 1, LINE_END = 2, SOFT_LINE_END = 3, CLEAR = 4, GAME_COLOURS = 5,
       TITLE_FRAME = 6, LINE_ECHO = 7, PASSAGE_END = 8, KEY_WANTED = 9, ENTER_WANTED = 10,
@@ -497,17 +473,11 @@
 
   // ---- The game ----
 
-  var Module = {
-    instantiateWasm: function (imports, receive) {
-      compiledGame.then(function (compiled) {
-        return WebAssembly.instantiate(compiled, imports).then(function (instance) {
-          receive(instance, compiled);
-        });
-      }).catch(function (error) {
-        stoppedWithError(String(error && error.message || error));
-      });
-      return {};
-    },
+  // The module the page's head started, completed with what the game asks
+  // of the page.
+  var Module = window.Module;
+  Object.assign(Module, {
+    stoppedWithError: stoppedWithError,
     sentBytes: sentBytes,
     wakeReader: null,
     showValues: showValues,
@@ -523,16 +493,12 @@
       fitScreen();
       document.getElementById('again').focus();
     },
-    onAbort: function (what) {
-      stoppedWithError(String(what));
-    },
     // The browser would not give the game a folder that lasts: said before
     // play, so nobody loses progress without being told.
     onProgressNotKept: function () {
       document.getElementById('storage-notice').hidden = false;
     },
-  };
-  window.Module = Module;
+  });
 
   document.getElementById('again').addEventListener('click', function () {
     window.location.reload();
@@ -547,16 +513,13 @@
 
   showSpeed();
   showTextSize();
-  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+  if (!Module.pageReady) {
     gameOver = true;
     sayTrouble('This browser cannot run the game: it has no WebAssembly, or it is turned off. ' +
                'Try a current Firefox, Chrome, Edge or Safari, or turn WebAssembly on.');
     return;
   }
-  var program = document.createElement('script');
-  program.src = 'tallowmere.js';
-  program.async = true;
-  document.body.appendChild(program);
+  Module.pageReady();
   // The input line has the keyboard from the start, so that a screen reader
   // starts there too rather than reading the whole page aloud. A phone's
   // keyboard comes up only when the player taps the field.
