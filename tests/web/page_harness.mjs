@@ -24,7 +24,9 @@ export const WAIT_MS = 30_000;
 
 // A static server for the folder `root`, as any web host would serve it;
 // `compress` gzips every answer to a browser that takes it, as a host should.
-// `missing` names files it answers with 404, as a broken upload would.
+// `missing` names files it answers with 404, as a broken upload would;
+// `slow` holds the answer for the files it names by as many milliseconds, as
+// a slow connection would.
 // `origin()` serves the same folder on a port of its own: a new origin, whose
 // storage, settings and offline copy start empty in any browser. An origin
 // can put a script at the start of every page it serves (`beforeLoad`, run
@@ -32,6 +34,7 @@ export const WAIT_MS = 30_000;
 // connection, as a host that is out of reach.
 export async function serveFolder(root, {compress = false} = {}) {
   const missing = new Set();
+  const slow = new Map();
   // Each file is compressed once, as a host that keeps its files gzipped
   // does, so that no load waits on the compressing of another.
   const compressed = new Map();
@@ -60,7 +63,8 @@ export async function serveFolder(root, {compress = false} = {}) {
       body = gzipped(file, body);
       headers['Content-Encoding'] = 'gzip';
     }
-    response.writeHead(200, headers).end(body);
+    const delay = slow.get(path.basename(file)) ?? 0;
+    setTimeout(() => response.writeHead(200, headers).end(body), delay);
   };
   const listen = async (beforeLoad) => {
     let offline = false;
@@ -87,6 +91,7 @@ export async function serveFolder(root, {compress = false} = {}) {
   return {
     url: main.url,
     missing,
+    slow,
     origin: ({beforeLoad} = {}) => listen(beforeLoad),
     close: main.close,
   };

@@ -661,6 +661,27 @@ describe('failures', () => {
     });
   }
 
+  it('shows the page while a slow connection still brings the game\'s script', async () => {
+    // The page waits for the game's script before it is first drawn, but
+    // never for long: a slow script leaves the page, not a blank window.
+    const SLOW_MS = 2500;
+    server.slow.set('tallowmere.js', SLOW_MS);
+    const game = await browser.open(server, 'page-instant/');
+    try {
+      await waitForTitle(game);
+      const {drawn, arrived} = await game.evaluate(() => ({
+        drawn: performance.getEntriesByType('paint')
+            .find((entry) => entry.name === 'first-contentful-paint')?.startTime,
+        arrived: performance.getEntriesByType('resource')
+            .find((entry) => entry.name.endsWith('/tallowmere.js'))?.responseStart,
+      }));
+      assert.ok(drawn < arrived - SLOW_MS / 2, `drawn at ${drawn} ms, the script arrived at ${arrived} ms`);
+    } finally {
+      server.slow.clear();
+      await game.close();
+    }
+  });
+
   it('says before play that progress will not be kept, where the browser keeps no files', () =>
     withGame('page-instant', {beforeLoad: () => { delete window.indexedDB; }}, async (game) => {
       await game.waitForSelector('#storage-notice:not([hidden])');
