@@ -197,6 +197,7 @@
       titleShown.textContent = frame;
       screen.appendChild(titleShown);
       registerOfflineCopy();
+      takeKeyboard();
     } else {
       titleShown.textContent = frame;
     }
@@ -254,6 +255,35 @@
     view.scrollTop = Math.max(top, bottom + 6 - view.clientHeight);
   }
 
+  // Once a frame at most, just before it is drawn: the page is laid out
+  // once for everything the game sent in that time, not once for each
+  // character typed out.
+  var fitting = false;
+  function fitScreenSoon() {
+    if (!fitting) {
+      fitting = true;
+      requestAnimationFrame(function () {
+        fitting = false;
+        fitScreen();
+      });
+    }
+  }
+
+  // The input line has the keyboard from the title on, so that a screen
+  // reader starts there too rather than reading the whole page aloud; a
+  // player who has moved the focus already keeps it. A phone's keyboard
+  // comes up only when the player taps the field.
+  function takeKeyboard() {
+    if (touchScreen) {
+      return;
+    }
+    requestAnimationFrame(function () {
+      if (!document.activeElement || document.activeElement === document.body) {
+        lineField.focus({preventScroll: true});
+      }
+    });
+  }
+
   function showValues(bytes) {
     var at = 0;
     var data = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
@@ -303,7 +333,7 @@
           break;
       }
     }
-    fitScreen();
+    fitScreenSoon();
   }
 
   // ---- The one input line ----
@@ -520,10 +550,4 @@
     return;
   }
   Module.pageReady();
-  // The input line has the keyboard from the start, so that a screen reader
-  // starts there too rather than reading the whole page aloud. A phone's
-  // keyboard comes up only when the player taps the field.
-  if (!touchScreen) {
-    lineField.focus({preventScroll: true});
-  }
 })();
