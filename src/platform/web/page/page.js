@@ -81,9 +81,11 @@
   // own choice wins over it.
   var speed = SPEEDS.indexOf(setting(SETTING_SPEED)) >= 0 ? setting(SETTING_SPEED)
                                                           : (reducedMotion ? 'instant' : 'normal');
+  // The window's width as a media query: asked of the window itself, it
+  // would have the page laid out before the game has even started.
+  var roomy = window.matchMedia('(min-width: ' + ROOMY_WIDTH + 'px)').matches;
   var storedSize = Number(setting(SETTING_SIZE));
-  var textSize = TEXT_SIZES.indexOf(storedSize) >= 0 ? storedSize
-                                                     : (window.innerWidth >= ROOMY_WIDTH ? 18 : 16);
+  var textSize = TEXT_SIZES.indexOf(storedSize) >= 0 ? storedSize : (roomy ? 18 : 16);
 
   var smaller = document.getElementById('smaller');
   var larger = document.getElementById('larger');
