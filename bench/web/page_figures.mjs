@@ -17,7 +17,7 @@ const LOADS = 7;
 // A window the browser has just opened goes on with work of its own (its
 // toolbar's pages) for about a second, on the same two cores.
 const WINDOW_SETTLES_MS = 1200;
-const PACING_RUNS = 3;
+const PACING_RUNS = 2;
 const PACED_CHARACTERS = 100;
 const DELAY_MS = 40;
 const TYPED = 1;
