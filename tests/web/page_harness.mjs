@@ -63,8 +63,13 @@ export async function serveFolder(root, {compress = false} = {}) {
       body = gzipped(file, body);
       headers['Content-Encoding'] = 'gzip';
     }
-    const delay = slow.get(path.basename(file)) ?? 0;
-    setTimeout(() => response.writeHead(200, headers).end(body), delay);
+    const send = () => response.writeHead(200, headers).end(body);
+    const delay = slow.get(path.basename(file));
+    if (delay) {
+      setTimeout(send, delay);
+    } else {
+      send();
+    }
   };
   const listen = async (beforeLoad) => {
     let offline = false;
