@@ -1,9 +1,21 @@
 // The player's transcript, written as the game shows its values.
 #include "console/transcript.h"
 
-#include <array>
-
 namespace tallowmere {
+namespace {
+
+// A part of the heading's date or time, filled with zeros to its width. The
+// heading is written by hand rather than with strftime: the page would
+// otherwise carry the browser's whole strftime for this one line.
+void appendPadded(std::string& text, int value, std::size_t width) {
+  const std::string digits = std::to_string(value);
+  if (digits.size() < width) {
+    text.append(width - digits.size(), '0');
+  }
+  text += digits;
+}
+
+}  // namespace
 
 Transcript::Transcript(std::FILE* file, std::string_view version, const std::tm& started)
     : file_(file) {
@@ -12,12 +24,21 @@ Transcript::Transcript(std::FILE* file, std::string_view version, const std::tm&
 }
 
 std::string transcriptHeading(std::string_view version, const std::tm& started) {
-  std::array<char, 32> when{};
-  const std::size_t length = std::strftime(when.data(), when.size(), "%Y-%m-%d %H:%M:%S", &started);
+  constexpr int YEAR_ZERO = 1900;
   std::string heading = "Tallowmere ";
   heading += version;
   heading += " transcript, ";
-  heading.append(when.data(), length);
+  appendPadded(heading, started.tm_year + YEAR_ZERO, 4);
+  heading += '-';
+  appendPadded(heading, started.tm_mon + 1, 2);
+  heading += '-';
+  appendPadded(heading, started.tm_mday, 2);
+  heading += ' ';
+  appendPadded(heading, started.tm_hour, 2);
+  heading += ':';
+  appendPadded(heading, started.tm_min, 2);
+  heading += ':';
+  appendPadded(heading, started.tm_sec, 2);
   heading += '\n';
   return heading;
 }
