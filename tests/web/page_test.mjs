@@ -662,8 +662,8 @@ describe('failures', () => {
   }
 
   it('shows the page while a slow connection still brings the game\'s script', async () => {
-    // The page waits for the game's script before it is first drawn, but
-    // never for long: a slow script leaves the page, not a blank window.
+    // The page is drawn while the game's script is on its way: a slow
+    // script leaves the page, not a blank window.
     const SLOW_MS = 2500;
     server.slow.set('tallowmere.js', SLOW_MS);
     const game = await browser.open(server, 'page-instant/');
