@@ -15,6 +15,7 @@
   var ROOMY_WIDTH = 1000;
   var SPEEDS = ['normal', 'fast', 'instant'];
   var HISTORY_KEPT = 50;
+  var OFFLINE_COPY_AFTER_MS = 1000;
   var SETTING_SIZE = 'tallowmere.textSize';
   var SETTING_SPEED = 'tallowmere.speed';
   var TRANSCRIPT_FILE = '/transcript.txt';
@@ -198,7 +199,9 @@
       titleShown.setAttribute('aria-hidden', 'true');
       titleShown.textContent = frame;
       screen.appendChild(titleShown);
-      registerOfflineCopy();
+      // The offline copy fetches every file of the page again and starts a
+      // worker: not while the browser is still drawing the title.
+      setTimeout(registerOfflineCopy, OFFLINE_COPY_AFTER_MS);
       takeKeyboard();
     } else {
       titleShown.textContent = frame;
