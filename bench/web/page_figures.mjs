@@ -2,6 +2,10 @@
 // everything it loads, Lighthouse's scores with the page served compressed,
 // how soon the title appears after navigation, and how closely the page
 // shows the typed-out text to its pace.
+//
+//   TALLOWMERE_PAGE_DIR=build-web/page node page_figures.mjs [weight] [lighthouse] [title] [pacing]
+//
+// measures the parts named, or all of them.
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -45,23 +49,31 @@ async function weight(browser, url) {
 }
 
 // From navigation to the first frame of the title on the page, in a fresh
-// window that has settled, as a player's browser has.
+// window that has settled, as a player's browser has: when the page puts the
+// frame in the story, and when the browser has painted it (the element
+// timing the browser reports for it).
 async function timeToTitle(browser, url) {
   const game = await openGame(browser, 'about:blank');
   await new Promise((resolve) => setTimeout(resolve, WINDOW_SETTLES_MS));
   await game.page.evaluateOnNewDocument(() => {
+    new PerformanceObserver((list) => {
+      window.titlePaintedAt ??= list.getEntries().find((entry) => entry.identifier === 'title')?.renderTime;
+    }).observe({type: 'element', buffered: true});
     new MutationObserver((changes, observer) => {
-      if (document.querySelector('#story .title')) {
+      const title = document.querySelector('#story .title');
+      if (title) {
         window.titleShownAt = performance.now();
+        title.setAttribute('elementtiming', 'title');
         observer.disconnect();
       }
     }).observe(document, {childList: true, subtree: true});
   });
   await game.page.goto(url);
   await waitForTitle(game.page);
-  const shownAt = await game.page.evaluate(() => window.titleShownAt);
+  await game.page.waitForFunction(() => window.titlePaintedAt !== undefined, {timeout: 10_000});
+  const times = await game.page.evaluate(() => ({shown: window.titleShownAt, painted: window.titlePaintedAt}));
   await game.close();
-  return shownAt;
+  return times;
 }
 
 // The third passage of the opening is typed at 40 ms a character; each
@@ -130,34 +142,65 @@ async function startHost(folder) {
   return {url, close: () => host.stdin.end()};
 }
 
-const server = await startHost(path.dirname(PAGE_DIR));
-const chromium = await launchBrowser();
-try {
-  const url = `${server.url}${path.basename(PAGE_DIR)}/`;
-  const files = await weight(chromium.browser, url);
+// Each part prints its own lines; all of them when none is named.
+async function printWeight(browser, url) {
+  const files = await weight(browser, url);
   const total = files.reduce((sum, file) => sum + file.gzipped, 0);
   console.log(`page: everything loaded, gzipped: ${(total / 1024).toFixed(1)} KB (goal: at most 80 KB); ` +
               files.map((f) => `${f.name} ${(f.gzipped / 1024).toFixed(1)} KB`).join(', '));
-  const {line, failed} = await audit(chromium.browser, url);
+}
+
+async function printLighthouse(browser, url) {
+  const {line, failed} = await audit(browser, url);
   console.log(`page: Lighthouse ${lighthouse.version ?? ''}mobile, served compressed: ${line}`);
   if (failed.length > 0) {
     console.log(`page: Lighthouse audits not passed: ${failed.join(', ')}`);
   }
+}
+
+async function printTitle(browser, url) {
   const loads = [];
   for (let i = 0; i < LOADS; ++i) {
-    loads.push(await timeToTitle(chromium.browser, url));
+    loads.push(await timeToTitle(browser, url));
   }
-  loads.sort((a, b) => a - b);
+  const inOrder = (which) => loads.map((load) => load[which]).sort((a, b) => a - b);
+  const listed = (times) => times.map((t) => `${Math.round(t)} ms`).join(', ');
+  const shown = inOrder('shown');
+  const painted = inOrder('painted');
   console.log(`page: navigation to the first title frame on localhost: median ` +
-              `${Math.round(loads[LOADS >> 1])} ms (goal: at most 150 ms); ${LOADS} loads: ` +
-              `${loads.map((t) => `${Math.round(t)} ms`).join(', ')}`);
+              `${Math.round(shown[LOADS >> 1])} ms (goal: at most 150 ms); ${LOADS} loads: ${listed(shown)}`);
+  console.log(`page: the same frame painted: median ${Math.round(painted[LOADS >> 1])} ms; ` +
+              `${listed(painted)}`);
+}
+
+async function printPacing(browser, url) {
   for (let run = 0; run < PACING_RUNS; ++run) {
-    const paced = await pacing(chromium.browser, url);
+    const paced = await pacing(browser, url);
     console.log(`page: ${PACED_CHARACTERS} characters at ${DELAY_MS} ms as the page is handed ` +
                 `them: ${paced.actual.toFixed(1)} ms for ${paced.nominal} ms, ratio ` +
                 `${(paced.actual / paced.nominal).toFixed(4)} (goal: at most 1.001); pauses mean ` +
                 `${paced.mean.toFixed(2)} ms, 99th percentile ${paced.p99.toFixed(1)} ms, ` +
                 `latest ${paced.latest.toFixed(1)} ms`);
+  }
+}
+
+const PARTS = {weight: printWeight, lighthouse: printLighthouse, title: printTitle, pacing: printPacing};
+const chosen = process.argv.slice(2);
+for (const name of chosen) {
+  if (!(name in PARTS)) {
+    console.error(`usage: page_figures.mjs [${Object.keys(PARTS).join('] [')}]   (all when none)`);
+    process.exit(2);
+  }
+}
+
+const server = await startHost(path.dirname(PAGE_DIR));
+const chromium = await launchBrowser();
+try {
+  const url = `${server.url}${path.basename(PAGE_DIR)}/`;
+  for (const [name, print] of Object.entries(PARTS)) {
+    if (chosen.length === 0 || chosen.includes(name)) {
+      await print(chromium.browser, url);
+    }
   }
 } finally {
   await chromium.close();
