@@ -15,7 +15,7 @@
   var ROOMY_WIDTH = 1000;
   var SPEEDS = ['normal', 'fast', 'instant'];
   var HISTORY_KEPT = 50;
-  var OFFLINE_COPY_AFTER_MS = 1000;
+  var KEEPING_AFTER_MS = 1000;
   var SETTING_SIZE = 'tallowmere.textSize';
   var SETTING_SPEED = 'tallowmere.speed';
   var TRANSCRIPT_FILE = '/transcript.txt';
@@ -199,9 +199,10 @@
       titleShown.setAttribute('aria-hidden', 'true');
       titleShown.textContent = frame;
       screen.appendChild(titleShown);
-      // The offline copy fetches every file of the page again and starts a
-      // worker: not while the browser is still drawing the title.
-      setTimeout(registerOfflineCopy, OFFLINE_COPY_AFTER_MS);
+      // What keeps the game for later visits waits until the browser has
+      // drawn the title: the offline copy fetches every file of the page
+      // again and starts a worker.
+      setTimeout(keepForLater, KEEPING_AFTER_MS);
       takeKeyboard();
     } else {
       titleShown.textContent = frame;
@@ -471,7 +472,16 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
   });
 
-  // ---- Offline ----
+  // ---- Kept for later visits ----
+
+  function keepForLater() {
+    // Asked once: a browser short of space then keeps the player's progress.
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then(function (kept) { Module.storagePersisted = kept; },
+                                       function () { Module.storagePersisted = false; });
+    }
+    registerOfflineCopy();
+  }
 
   // Once the game is running, every file of this version is in hand; from
   // then on the service worker keeps them for visits without a network.
@@ -540,11 +550,6 @@
   });
   window.addEventListener('resize', fitScreen);
 
-  // Asked once: a browser short of space then keeps the player's progress.
-  if (navigator.storage && navigator.storage.persist) {
-    navigator.storage.persist().then(function (kept) { Module.storagePersisted = kept; },
-                                     function () { Module.storagePersisted = false; });
-  }
 
   showSpeed();
   showTextSize();
