@@ -65,8 +65,12 @@ EM_JS(void, startLoadingKeptFiles, (), {
   var kept = Promise.resolve(false);
   if (globalThis.indexedDB) {
     FS.mount(IDBFS, {}, folder);
-    kept = new Promise(function(resolve) {
-      FS.syncfs(true, function(error) { resolve(!error); });
+    // Read in a task of its own: the title's first frame does not wait
+    // while the browser opens its database.
+    kept = new Promise(function(resolve) { setTimeout(resolve, 0); }).then(function() {
+      return new Promise(function(resolve) {
+        FS.syncfs(true, function(error) { resolve(!error); });
+      });
     });
   }
   FS.chdir(folder);
