@@ -3,7 +3,7 @@
 // how soon the title appears after navigation, and how closely the page
 // shows the typed-out text to its pace.
 //
-//   TALLOWMERE_PAGE_DIR=build-web/page node page_figures.mjs [weight] [lighthouse] [title] [pacing]
+//   TALLOWMERE_PAGE_DIR=build-web/page node page_figures.mjs [title] [weight] [lighthouse] [pacing]
 //
 // measures the parts named, or all of them.
 import {spawn} from 'node:child_process';
@@ -184,7 +184,8 @@ async function printPacing(browser, url) {
   }
 }
 
-const PARTS = {weight: printWeight, lighthouse: printLighthouse, title: printTitle, pacing: printPacing};
+// The title first, before Lighthouse's run has left the browser busy.
+const PARTS = {title: printTitle, weight: printWeight, lighthouse: printLighthouse, pacing: printPacing};
 const chosen = process.argv.slice(2);
 for (const name of chosen) {
   if (!(name in PARTS)) {
