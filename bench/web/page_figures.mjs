@@ -5,7 +5,7 @@
 //
 //   TALLOWMERE_PAGE_DIR=build-web/page node page_figures.mjs [title] [weight] [lighthouse] [pacing]
 //
-// measures the parts named, or all of them.
+// measures the parts named, in that order, or all of them.
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -142,7 +142,8 @@ async function startHost(folder) {
   return {url, close: () => host.stdin.end()};
 }
 
-// Each part prints its own lines; all of them when none is named.
+// Each part prints its own lines, in the order named; all of them when none
+// is.
 async function printWeight(browser, url) {
   const files = await weight(browser, url);
   const total = files.reduce((sum, file) => sum + file.gzipped, 0);
@@ -198,10 +199,8 @@ const server = await startHost(path.dirname(PAGE_DIR));
 const chromium = await launchBrowser();
 try {
   const url = `${server.url}${path.basename(PAGE_DIR)}/`;
-  for (const [name, print] of Object.entries(PARTS)) {
-    if (chosen.length === 0 || chosen.includes(name)) {
-      await print(chromium.browser, url);
-    }
+  for (const name of chosen.length > 0 ? chosen : Object.keys(PARTS)) {
+    await PARTS[name](chromium.browser, url);
   }
 } finally {
   await chromium.close();
