@@ -550,7 +550,6 @@
   });
   window.addEventListener('resize', fitScreen);
 
-
   showSpeed();
   showTextSize();
   if (!Module.pageReady) {
