@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_history.h"
 #include "console/window_fit.h"
 
 namespace tallowmere {
@@ -47,7 +48,7 @@ class LineEditor {
   // line keeps only whole characters).
   static constexpr std::size_t MOST_TYPED = 4095;
   // How many entered lines Up can bring back.
-  static constexpr std::size_t HISTORY_SIZE = 50;
+  static constexpr std::size_t HISTORY_SIZE = LINES_RECALLED;
 
   // `ctrlDEndsInput`: whether Ctrl-D is the end-of-input key, as on a
   // terminal; elsewhere it does nothing.

@@ -2,6 +2,8 @@
 // card and the closing credits.
 #pragma once
 
+#include <string_view>
+
 #include "game/game.h"
 
 namespace tallowmere {
@@ -14,6 +16,14 @@ void animateTitle(Game& game, TitleFish fish = TitleFish::SWIMMING);
 // same wait for Enter as the swimming one.
 void holdTitleStill(Game& game);
 void drawTitleFrame(Game& game, int position);
+
+// The title's two lines of instructions, as each frame shows them below the
+// fish, for a front end that tells the title in words as well.
+struct TitleInstructions {
+  std::string_view start;  // what to press to start playing
+  std::string_view tips;   // where to find help during the game
+};
+TitleInstructions titleInstructions();
 
 void introCutscene(Game& game);
 void fallCutscene(Game& game);

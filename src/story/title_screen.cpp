@@ -20,10 +20,9 @@ constexpr std::array<std::string_view, 4> FISH = {
     "(          _.  <\n",
     " `=.____.=\"  `._\\\n",
 };
-constexpr std::string_view INSTRUCTIONS =
-    "\n"
-    "Press any key to start playing!\n"
-    "Type \"help me\" during the game if you need tips!\n";
+// The instructions, below the fish after an empty line.
+constexpr std::string_view START_LINE = "Press any key to start playing!";
+constexpr std::string_view TIPS_LINE = "Type \"help me\" during the game if you need tips!";
 
 // One sweep of the fish: out to the right and back.
 constexpr std::array<int, 8> SWEEP = {1, 2, 3, 4, 5, 4, 3, 2};
@@ -39,8 +38,16 @@ void drawTitleFrame(Game& game, int position) {
     frame += indent;
     frame += line;
   }
-  frame += INSTRUCTIONS;
+  frame += '\n';
+  frame += START_LINE;
+  frame += '\n';
+  frame += TIPS_LINE;
+  frame += '\n';
   game.console().showTitleFrame(frame);  // in one piece, so it never flickers half-drawn
+}
+
+TitleInstructions titleInstructions() {
+  return {START_LINE, TIPS_LINE};
 }
 
 void animateTitle(Game& game, TitleFish fish) {

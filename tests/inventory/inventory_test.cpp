@@ -38,16 +38,23 @@ TEST(Inventory, LooksUpWholeNamesInAnyCase) {
   EXPECT_FALSE(hasItem("lamps", inventory));
 }
 
+// Items not held lie on both sides of the held pliers, so a search that
+// stopped at the first pliers it met, from either end, would miss them; and
+// the listing keeps the order of the held ones around those it leaves out.
 TEST(Inventory, ItemsNotHeldAreNeitherFoundNorListed) {
   Inventory inventory;
-  addItem(inventory, makeItem("pliers"));
   addItem(inventory, Item{"pliers", false});
+  addItem(inventory, makeItem("gun"));
   addItem(inventory, Item{"lamp", false});
-  EXPECT_FALSE(hasItem("lamp", inventory));
-  // An item not held does not stop the search: the held pliers further on count.
+  addItem(inventory, makeItem("pliers"));
+  addItem(inventory, Item{"book", false});
+  addItem(inventory, Item{"pliers", false});
   EXPECT_TRUE(hasItem("pliers", inventory));
+  EXPECT_TRUE(hasItem("gun", inventory));
+  EXPECT_FALSE(hasItem("lamp", inventory));
+  EXPECT_FALSE(hasItem("book", inventory));
   EXPECT_EQ(play("", [&](Console& console) { printInventory(console, inventory); }),
-            "You are holding:\npliers\n");
+            "You are holding:\npliers\ngun\n");
 }
 
 TEST(Inventory, ANameKeepsAtMostItsRoom) {
@@ -61,13 +68,19 @@ TEST(Inventory, ANameKeepsAtMostItsRoom) {
   EXPECT_FALSE(hasItem(longName, inventory));
 }
 
-TEST(Inventory, AMillionRepeatedItemsAreAllKept) {
+// However often an action is repeated, each time adds an item, none merged
+// with another and none dropped: the listing shows them all, newest first.
+TEST(Inventory, EveryRepeatedItemIsKeptAndListed) {
   Inventory inventory;
-  for (int i = 0; i < 1'000'000; ++i) {
+  addItem(inventory, makeItem("gun"));
+  std::string books;
+  for (int i = 0; i < 1000; ++i) {
     addItem(inventory, makeItem("book"));
+    books += "book\n";
   }
-  EXPECT_TRUE(hasItem("book", inventory));
-  EXPECT_EQ(inventory.size(), 1'000'000U);
+  addItem(inventory, makeItem("lamp"));
+  EXPECT_EQ(play("", [&](Console& console) { printInventory(console, inventory); }),
+            "You are holding:\nlamp\n" + books + "gun\n");
 }
 
 }  // namespace

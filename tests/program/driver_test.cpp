@@ -69,12 +69,14 @@ const std::string LAKE_AT_THE_END_OF_INPUT =
     END +
     typedOut(
         "\"YOU BETTER FISH, BOY\", Dad bellows. You hear a clicking noise, as if he were "
-        "fumbling with the trigger of a pistol.",
+        "fumbling with the trigger\n"
+        "of a pistol.",
         60) +
     END +
     typedOut(
         "You can only turn your head a few degrees. Enough to see a fishing pole. You throw "
-        "up in your mouth and swallow some mud. It takes a few tries, but you grab the pole "
+        "up in your mouth and\n"
+        "swallow some mud. It takes a few tries, but you grab the pole "
         "with your broken arm.",
         60) +
     END + INPUT_ENDS;

@@ -30,8 +30,10 @@ using testing::wrapped;
 const std::string CAR = testing::CAR_OPENING;
 const std::string AROUND = wrapped(
     "You have a hard time moving your limbs because of all of the injuries and broken bones you "
-    "have sustained. You can reach the glovebox, the window crank, the airbag switch, the radio "
-    "dial glowing against the darkness and the gear shifter.");
+    "have sustained.\n"
+    "You can reach the glovebox, the window crank, the airbag switch, the radio "
+    "dial glowing against\n"
+    "the darkness and the gear shifter.");
 const std::string DAD_WATCHING =
     typedOut("Dad is watching your next move closely", 80) + entered("");
 const std::string DAD_LOOK =
@@ -44,11 +46,13 @@ const std::string WINDOW = wrapped(
     "the crank.");
 const std::string GLOVEBOX_LOOK = wrapped(
     "The glovebox is open a crack. You can see a red grabbing arm inside, but you aren't able to "
-    "reach it without a little extra length.");
+    "reach it\n"
+    "without a little extra length.");
 const std::string AIRBAG_IS_ON = wrapped("The passenger airbag is turned on.");
 const std::string AIRBAG_IS_OFF = wrapped(
     "The passenger airbag is currently turned off, but the button is out of reach. Dad hasn't "
-    "had a passenger in 15 years.");
+    "had a passenger\n"
+    "in 15 years.");
 
 // The words of the song are the game's own choice; what matters is that it is
 // one quoted line of 89 characters, typed slowly.
@@ -62,16 +66,21 @@ const std::string RADIO = typedOut("You turn the radio on.", 40) + " " + typedOu
 const std::string STARE = wrapped("Dad's piercing stare stops you in your tracks.");
 const std::string SHIFTED_DOWN = wrapped(
     "You shift the gear down. The car suddenly drops to 90 mph, shaking the entire chasis. The "
-    "window crank falls onto the floor, where you pick it up with your working arm. The gear "
-    "shifter could be changed again but it would be very dangerous.");
+    "window crank\n"
+    "falls onto the floor, where you pick it up with your working arm. The gear "
+    "shifter could be changed\n"
+    "again but it would be very dangerous.");
 const std::string GLOVEBOX_OPENED = wrapped(
     "You use the crank to leverage open the glovebox. The red grabber falls near your feet. "
-    "Unfortunately, so does a brick. It lands on your left foot, reshattering the bones. You "
-    "pick up the grabber, wincing through the pain.");
+    "Unfortunately,\n"
+    "so does a brick. It lands on your left foot, reshattering the bones. You "
+    "pick up the grabber, wincing\n"
+    "through the pain.");
 const std::string BUTTON_OUT_OF_REACH = wrapped("You can't quite reach the airbag button.");
 const std::string AIRBAG_SWITCHED_ON = wrapped(
     "You press the airbag button with the grabber. The passenger airbag starts whirring and "
-    "springs to life. It is ready for anything.");
+    "springs to life.\n"
+    "It is ready for anything.");
 const std::string BUCKLE_OUT_OF_REACH = wrapped("Dad's seatbelt buckle is just out of reach.");
 const std::string UNBUCKLED = wrapped(
     "You use the grabber to reach out and unbuckle Dad's seatbelt. He is too engrossed in the "

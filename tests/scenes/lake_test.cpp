@@ -51,10 +51,12 @@ constexpr std::string_view SQUELCHING =
     "otherwise.";
 constexpr std::string_view BETTER_FISH =
     "\"YOU BETTER FISH, BOY\", Dad bellows. You hear a clicking noise, as if he were fumbling "
-    "with the trigger of a pistol.";
+    "with the trigger\n"
+    "of a pistol.";
 constexpr std::string_view FISHING_POLE =
     "You can only turn your head a few degrees. Enough to see a fishing pole. You throw up in "
-    "your mouth and swallow some mud. It takes a few tries, but you grab the pole with your "
+    "your mouth and\n"
+    "swallow some mud. It takes a few tries, but you grab the pole with your "
     "broken arm.";
 
 // The shore as the scene opens, up to its first prompt.

@@ -16,7 +16,8 @@ inline const std::string INTRO_CLOCK =
 inline const std::string INTRO_CREAKING = "The creaking of the walls stirs you from your sleep.";
 inline const std::string INTRO_PISTOL =
     "You sit up, seizing the pistol off your bedside table instinctively, just as you have "
-    "hundreds of times before on restless nights like these.";
+    "hundreds of times\n"
+    "before on restless nights like these.";
 inline const std::string INTRO_PARANOIA = "But this time your paranoia is justified.";
 inline const std::string INTRO_DOOR =
     "A rush of air blows through the house as the front door slams.";
@@ -26,11 +27,13 @@ inline const std::string INTRO_DAD_BACK = "Dad was back";
 // The fall down the stairs, around the title card.
 inline const std::string FALL_LAMP =
     "Energizing the lamp with your mastery of electricity, you light up the hallway. It turns out "
-    "that dad's shadow is really just the shadow of a fork that has been stuck in the top of the "
+    "that dad's\n"
+    "shadow is really just the shadow of a fork that has been stuck in the top of the "
     "stairs.";
 inline const std::string FALL_TRIP =
     "You walk over to the fork, but you accidentally trip over it, breaking up to or including 206 "
-    "bones during your tumble down the stairs.";
+    "bones during\n"
+    "your tumble down the stairs.";
 inline const std::string FALL_CLUTCHES =
     "Your mangled body falls directly into the clutches of dad.";
 inline const std::string FALL_FISHING = "\"Alright boy... it's time to go fishing.\"";
@@ -40,16 +43,19 @@ inline const std::string FALL_ROAD =
     "Your vision focuses on the road. The car is barreling down the highway at 100 mph.";
 inline const std::string FALL_STARING =
     "Your dad is staring directly at you, his eyes wide and a grin plastered on his face. He "
-    "doesn't need to look at the road. He's been practicing for this moment for 15 years.";
+    "doesn't need\n"
+    "to look at the road. He's been practicing for this moment for 15 years.";
 
 // The crash that ends the drive.
 inline const std::string CRASH_PARK = "You shift gears to park. The car begins to tumble.";
 inline const std::string CRASH_WORLD_SLOWS =
     "The world slows down. Dad stares you right in the eyes, expression unchanging, as he is "
-    "ripped through the windshield of the car by the rapid deceleration.";
+    "ripped through\n"
+    "the windshield of the car by the rapid deceleration.";
 inline const std::string CRASH_AIRBAG =
     "Your airbag deploys just in time to slow you down, but you too shoot through the windshield, "
-    "finishing off most of your bones that still remained intact.";
+    "finishing\n"
+    "off most of your bones that still remained intact.";
 inline const std::string CRASH_TOO_LATE =
     "As you fly through the air, you realize with great horror that you were too late.";
 inline const std::string CRASH_BANK =

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "story/story.h"
@@ -36,43 +34,23 @@ std::string sweep() {
   return text;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    lines.push_back(line + "\n");
-  }
-  return lines;
+// Each position's frame, byte for byte: the fish one column further right
+// per position, the banner and the instructions where they always are.
+class TitleFrameAt : public ::testing::TestWithParam<int> {};
+
+TEST_P(TitleFrameAt, ShowsTheFishThere) {
+  const int position = GetParam();
+  EXPECT_TRANSCRIPT(titleFrame(position),
+                    testing::play("", [position](Game& game) { drawTitleFrame(game, position); }));
 }
 
-std::string drawn(int position) {
-  return testing::play("", [position](Game& game) { drawTitleFrame(game, position); });
-}
+INSTANTIATE_TEST_SUITE_P(Positions, TitleFrameAt, ::testing::Range(1, 6));
 
-TEST(TitleFrame, FishAtPositionOneHasItsExactLines) {
-  const std::vector<std::string> lines = linesOf(drawn(1));
-  ASSERT_EQ(lines.size(), 8U);
-  EXPECT_EQ(lines[0], "TALLOWMERE\n");
-  EXPECT_EQ(lines[1].size(), 19U);
-  EXPECT_EQ(lines[2].size(), 19U);
-  EXPECT_EQ(lines[3].size(), 17U);
-  EXPECT_EQ(lines[4].size(), 18U);
-  EXPECT_EQ(lines[5], "\n");
-  EXPECT_TRANSCRIPT(titleFrame(1), drawn(1));
-}
-
-TEST(TitleFrame, EachPositionMovesEveryFishLineOneSpaceFurther) {
-  for (int position = 1; position <= 5; ++position) {
-    SCOPED_TRACE(position);
-    EXPECT_TRANSCRIPT(titleFrame(position), drawn(position));
-  }
-  const std::vector<std::string> farRight = linesOf(drawn(5));
-  EXPECT_EQ(farRight[1].find_first_not_of(' '), 7U);
-  EXPECT_EQ(farRight[3].find_first_not_of(' '), 4U);
-  // The banner and the instructions never move.
-  EXPECT_EQ(farRight[0], "TALLOWMERE\n");
-  EXPECT_EQ(farRight[6], "Press any key to start playing!\n");
+// What a front end that tells the title in words says of what to press.
+TEST(TitleInstructions, AreTheLinesEveryFrameShows) {
+  const TitleInstructions told = titleInstructions();
+  EXPECT_EQ(told.start, "Press any key to start playing!");
+  EXPECT_EQ(told.tips, "Type \"help me\" during the game if you need tips!");
 }
 
 struct Played {

@@ -57,12 +57,6 @@ void setNonBlocking(int fd) {
   checked(fcntl(fd, F_SETFL, flags | O_NONBLOCK), "fcntl");
 }
 
-void writeAll(int fd, std::string_view text) {
-  if (!tallowmere::writeAll(fd, text)) {
-    fail("write");
-  }
-}
-
 int openForWriting(const std::filesystem::path& path) {
   return checked(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), "open");
 }
@@ -147,14 +141,6 @@ struct Launch {
   _exit(127);
 }
 
-pid_t launch(const Launch& how) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    becomeGame(how);
-  }
-  return checked(pid, "fork");
-}
-
 bool fromTerminal(Streams streams) {
   return streams == Streams::TERMINAL || streams == Streams::FILE_TO_TERMINAL;
 }
@@ -162,18 +148,10 @@ bool fromTerminal(Streams streams) {
 }  // namespace
 
 std::string readFile(const std::filesystem::path& path) {
-  std::string content;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return content;
-  }
-  char chunk[65536];
-  ssize_t count = 0;
-  while ((count = ::read(fd, chunk, sizeof chunk)) > 0 || (count < 0 && errno == EINTR)) {
-    content.append(chunk, static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-  }
-  close(fd);
-  return content;
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
 }
 
 void writeFile(const std::filesystem::path& path, std::string_view content) {
@@ -227,9 +205,10 @@ GameProcess::GameProcess(Streams streams, const Command& command, const GameFold
   Launch how{&command, playFolder.c_str()};
   // Every descriptor the child is given, closed here once it has them.
   std::vector<int> handedOver;
+  const bool onTerminal = streams != Streams::PIPES && streams != Streams::FILES;
+  const bool inputFromFile = streams == Streams::FILES || streams == Streams::FILE_TO_TERMINAL;
 
-  if (streams == Streams::TERMINAL || streams == Streams::TERMINAL_TO_PIPE ||
-      streams == Streams::FILE_TO_TERMINAL) {
+  if (onTerminal) {
     int master = -1;
     int slave = -1;
     winsize size{};
@@ -271,27 +250,23 @@ GameProcess::GameProcess(Streams streams, const Command& command, const GameFold
     }
     type(input);
   }
-  if (streams == Streams::FILES || streams == Streams::FILE_TO_TERMINAL) {
+  if (inputFromFile) {
     const std::filesystem::path inputPath = folder.beside("input.txt");
     writeFile(inputPath, input);
     how.input = checked(open(inputPath.c_str(), O_RDONLY | O_CLOEXEC), "open");
     handedOver.push_back(how.input);
-    if (streams == Streams::FILE_TO_TERMINAL) {
-      input_ = -1;  // the keyboard is not the game's input
-    }
+    input_ = -1;  // a keyboard, if there is one, is not the game's input
   }
   if (streams == Streams::FILES) {
     how.output = openForWriting(folder.beside("output.txt"));
     handedOver.push_back(how.output);
   }
-  if (streams == Streams::PIPES || streams == Streams::FILES ||
-      streams == Streams::TERMINAL_TO_PIPE) {
+  if (!fromTerminal(streams)) {
     how.errors = openForWriting(folder.beside("errors.txt"));
     handedOver.push_back(how.errors);
   }
 
-  const bool typedAhead = streams == Streams::TERMINAL || streams == Streams::TERMINAL_TO_PIPE;
-  if (typedAhead && !input.empty()) {
+  if (onTerminal && !inputFromFile && !input.empty()) {
     // Typed ahead: once the terminal echoes the keys, they wait in its input
     // queue for whatever reads them first.
     type(input);
@@ -306,7 +281,10 @@ GameProcess::GameProcess(Streams streams, const Command& command, const GameFold
       pump(0);
     }
   }
-  pid_ = launch(how);
+  pid_ = checked(fork(), "fork");
+  if (pid_ == 0) {
+    becomeGame(how);
+  }
   for (const int fd : handedOver) {
     close(fd);
   }
@@ -335,8 +313,8 @@ Clock::time_point GameProcess::deadline() const {
 }
 
 void GameProcess::type(std::string_view keys) {
-  if (input_ >= 0) {
-    writeAll(input_, keys);
+  if (input_ >= 0 && !writeAll(input_, keys)) {
+    fail("write");
   }
 }
 
@@ -673,26 +651,6 @@ std::size_t countOf(std::string_view text, std::string_view part) {
     ++count;
   }
   return count;
-}
-
-std::string modeChanges(const termios& before, const termios& after) {
-  std::ostringstream differences;
-  const auto compare = [&differences](const char* name, tcflag_t was, tcflag_t is) {
-    if (was != is) {
-      differences << " " << name << " was 0" << std::oct << was << ", is 0" << is << std::dec;
-    }
-  };
-  compare("c_iflag", before.c_iflag, after.c_iflag);
-  compare("c_oflag", before.c_oflag, after.c_oflag);
-  compare("c_cflag", before.c_cflag, after.c_cflag);
-  compare("c_lflag", before.c_lflag, after.c_lflag);
-  for (std::size_t i = 0; i < NCCS; ++i) {
-    if (before.c_cc[i] != after.c_cc[i]) {
-      differences << " c_cc[" << i << "] was " << static_cast<int>(before.c_cc[i]) << ", is "
-                  << static_cast<int>(after.c_cc[i]);
-    }
-  }
-  return differences.str();
 }
 
 }  // namespace tallowmere::e2e

@@ -192,7 +192,5 @@ std::string firstDifference(std::string_view expected, std::string_view actual);
 // "exited with 0", "killed by signal 2 (Interrupt)".
 std::string describeStatus(int status);
 std::size_t countOf(std::string_view text, std::string_view part);
-// Empty when the terminal's modes are the same; else what changed.
-std::string modeChanges(const termios& before, const termios& after);
 
 }  // namespace tallowmere::e2e

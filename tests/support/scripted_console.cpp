@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <ostream>
+#include <utility>
 
 #include "console/terminal_screen.h"
 
@@ -97,17 +98,43 @@ std::string ScriptedScreen::shown() const {
   return text;
 }
 
+namespace {
+
+// Each kind by its name in the game, never by its number, so that a change
+// of the game's numbering changes nothing here.
+constexpr std::array<std::pair<Show, std::string_view>, 15> NAMES = {{
+    {Show::TEXT, "text"},
+    {Show::TYPED, "typed"},
+    {Show::LINE_END, "line end"},
+    {Show::SOFT_LINE_END, "soft line end"},
+    {Show::CLEAR, "clear"},
+    {Show::GAME_COLOURS, "game colours"},
+    {Show::TITLE_FRAME, "title frame"},
+    {Show::LINE_ECHO, "line echo"},
+    {Show::PASSAGE_END, "passage end"},
+    {Show::KEY_WANTED, "key wanted"},
+    {Show::ENTER_WANTED, "enter wanted"},
+    {Show::LINE_WANTED, "line wanted"},
+    {Show::ENTERED, "entered"},
+    {Show::GAME_OVER, "game over"},
+    {Show::NOTICE_ASIDE, "notice aside"},
+}};
+
+std::string_view nameOf(Show what) {
+  const auto* named = std::find_if(NAMES.begin(), NAMES.end(),
+                                   [what](const auto& kind) { return kind.first == what; });
+  return named != NAMES.end() ? named->second : "unnamed";
+}
+
+}  // namespace
+
 std::string shownText(std::span<const Shown> shown) {
-  static constexpr std::array<std::string_view, 15> NAMES = {
-      "text",         "typed",       "line end",  "soft line end", "clear",
-      "game colours", "title frame", "line echo", "passage end",   "key wanted",
-      "enter wanted", "line wanted", "entered",   "game over",     "notice aside"};
   std::string text;
   for (const Shown& value : shown) {
     if (!text.empty()) {
       text += " + ";
     }
-    text += NAMES.at(static_cast<std::size_t>(value.what));
+    text += nameOf(value.what);
     if (!value.text.empty()) {
       text += ':';
       for (const char c : value.text) {

@@ -1,22 +1,23 @@
-// Building expected transcripts from the game's texts as they are written.
+// Building expected transcripts from the game's texts. A text long enough
+// for the wrap rule is written in the test as the rule breaks it, with its
+// line ends in place: nothing here lays a text out, so a fault in the game's
+// wrapping fails the tests that show the text.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/paced_text.h"
-
 namespace tallowmere::testing {
 
 // A text as printWrapped shows it.
 inline std::string wrapped(std::string_view text) {
-  return wrapText(text).text + "\n";
+  return std::string(text) + "\n";
 }
 
 // A text as narrate and narrateAndWait type it at `delayMs` a character.
 inline std::string typedOut(std::string_view text, int delayMs) {
-  return "{" + std::to_string(delayMs) + "|" + wrapText(text).text + "}";
+  return "{" + std::to_string(delayMs) + "|" + std::string(text) + "}";
 }
 
 // The echo of a line the player typed, Enter included.

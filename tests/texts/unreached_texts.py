@@ -6,8 +6,8 @@ the front ends): a run of adjacent string literals, joined, that a scene, the
 story or the reader shows. Names of files, word sets the reader matches
 against, and escape sequences are not shown as text and are skipped. A text is
 reached when it appears in the expected output of some test: the literals of
-the test sources, joined the same way, or the whole-playthrough transcript, in
-which long texts are wrapped and typed ones are marked.
+the test sources, joined the same way, or the whole-playthrough transcript;
+in both, long texts are wrapped, and in the transcript typed ones are marked.
 
 Usage: unreached_texts.py <source folder>. Exits 1 when a text is unreached.
 """
@@ -96,11 +96,14 @@ def main():
     plain = re.sub(r"\{\d+\|", "", playthrough).replace("}", "")
     flat = plain.replace("\n", " ")
     corpus = "\x00".join(expected)
+    # The tests write a long text with the wrap rule's line ends in it.
+    flat_corpus = corpus.replace("\n", " ")
 
     unreached = []
     for text, path in texts.items():
         words = text.strip()
-        if words in corpus or words in plain or words.replace("\n", " ") in flat:
+        flat_words = words.replace("\n", " ")
+        if words in corpus or words in plain or flat_words in flat or flat_words in flat_corpus:
             continue
         unreached.append((path, text))
     for path, text in unreached:

@@ -1,6 +1,5 @@
-// The whole of the page's program's work, from its command line to the news
-// that the game is over, shared by the shipped page and its build without
-// pauses.
+// The whole of the page's program's work, from its command line to the end
+// of the game, shared by the shipped page and its build without pauses.
 #include "platform/web/play.h"
 
 #include <cstdio>
@@ -26,6 +25,7 @@ int playOnPage(int argc, char** argv, Pacing pacing) {
   const CommandLine commandLine = readCommandLine(argc, argv);
   const int status = answerCommandLine(commandLine, {PAGE_TITLE_CARD_HELP, {}});
   if (status == PLAY_THE_GAME) {
+    tellPageTheGamesRules();
     preparePlayFolder();
     WebConsole screen(pacing);
     Console console(screen);
@@ -42,9 +42,10 @@ int playOnPage(int argc, char** argv, Pacing pacing) {
     GameSetup setup(console);
     setup.cardFolders = {PAGE_FILES_FOLDER};
     setup.titleFish = pageTitleFish();
+    // The console tells the page when the game is over, as it tells every
+    // front end.
     runGame(std::move(setup));
   }
-  announceGameOver();
   return status == PLAY_THE_GAME ? 0 : status;
 }
 

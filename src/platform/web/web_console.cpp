@@ -80,12 +80,6 @@ EM_JS(void, startLoadingKeptFiles, (), {
     }
   });
 });
-
-EM_JS(void, tellPageGameOver, (), {
-  if (Module.onGameOver) {
-    Module.onGameOver();
-  }
-});
 // clang-format on
 
 // The page's steady clock. The browser's timers fire a little late, never
@@ -171,10 +165,6 @@ std::optional<TextSpeed> WebConsole::chosenSpeed() {
 
 void preparePlayFolder() {
   startLoadingKeptFiles();
-}
-
-void announceGameOver() {
-  tellPageGameOver();
 }
 
 }  // namespace tallowmere

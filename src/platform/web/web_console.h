@@ -82,7 +82,4 @@ inline constexpr const char* PAGE_TRANSCRIPT_FILE = "/transcript.txt";
 // is left.
 void preparePlayFolder();
 
-// Tells the page that the game is over, so it can offer to play again.
-void announceGameOver();
-
 }  // namespace tallowmere

@@ -5,20 +5,19 @@
 'use strict';
 
 (function () {
-  // The kinds of value the game sends, in the order the game numbers them.
-  var TEXT = 0, TYPED = 1, LINE_END = 2, SOFT_LINE_END = 3, CLEAR = 4, GAME_COLOURS = 5,
-      TITLE_FRAME = 6, LINE_ECHO = 7, PASSAGE_END = 8, KEY_WANTED = 9, ENTER_WANTED = 10,
-      LINE_WANTED = 11, ENTERED = 12, GAME_OVER = 13;
   // Text sizes the player can step through, in CSS pixels. The page opens at
   // 18 where the game's 100-character lines fit, else at 16, as on a phone.
   var TEXT_SIZES = [12, 14, 16, 18, 20, 22, 24, 28, 32];
   var ROOMY_WIDTH = 1000;
   var SPEEDS = ['normal', 'fast', 'instant'];
-  var HISTORY_KEPT = 50;
   var KEEPING_AFTER_MS = 1000;
   var SETTING_SIZE = 'tallowmere.textSize';
   var SETTING_SPEED = 'tallowmere.speed';
-  var TRANSCRIPT_FILE = '/transcript.txt';
+  // What the game tells the page as it starts (takeGameConstants), so
+  // that the page keeps the game's own rules: how many lines Up brings back,
+  // where the transcript is kept, and the title's instructions. Until it
+  // has, no line is dropped.
+  var told = {linesRecalled: Infinity, transcriptFile: '', titleStart: '', titleTips: ''};
 
   var view = document.getElementById('view');
   var story = document.getElementById('story');
@@ -132,12 +131,16 @@
   var titleShown = null;     // the title's drawing on the current screen
   var decoder = new TextDecoder();
 
+  // The title's instructions, said as sentences: a screen reader does not
+  // shout.
+  function sentence(line) {
+    return line.replace(/!$/, '.');
+  }
   function titleWords() {
     return 'Tallowmere. The title: a small fish drawn in text ' +
         (reducedMotion ? 'rests' : 'swims back and forth') + ' under the name. ' +
-        (touchScreen ? 'Tap the story or press Send to start playing.'
-                     : 'Press any key to start playing.') +
-        ' Type "help me" during the game if you need tips.';
+        (touchScreen ? 'Tap the story or press Send to start playing.' : sentence(told.titleStart)) +
+        ' ' + sentence(told.titleTips);
   }
 
   function freshScreen(forTitle) {
@@ -290,56 +293,60 @@
     });
   }
 
+  function clearScreen() {
+    endPassage();
+    clearHeld = true;
+  }
+
+  // The game is over: the page offers to play again.
+  function endGame() {
+    endPassage();
+    gameOver = true;
+    waiting = '';
+    lineForm.hidden = true;
+    ending.hidden = false;
+    fitScreen();
+    document.getElementById('again').focus();
+  }
+
+  // What the page does with each kind of value the game sends, by the
+  // game's name for it; a kind the page does not show has none.
+  var SHOWN_AS = {
+    TEXT: addText,
+    TYPED: addText,
+    LINE_END: function () { addText('\n'); },
+    SOFT_LINE_END: function () { addText(' '); },
+    CLEAR: clearScreen,
+    GAME_COLOURS: clearScreen,
+    TITLE_FRAME: showTitle,
+    PASSAGE_END: endPassage,
+    KEY_WANTED: function () { waitFor('key'); },
+    ENTER_WANTED: function () { waitFor('enter'); },
+    LINE_WANTED: function (text) { waitFor('line', text); },
+    ENTERED: showEntered,
+    GAME_OVER: endGame,
+  };
+  // The same, by the number the game gives each kind.
+  var shownAs = [];
+
   function showValues(bytes) {
     var at = 0;
     var data = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     while (at < bytes.length) {
-      var what = bytes[at];
+      var show = shownAs[bytes[at]];
       var size = data.getUint32(at + 1, true);
       var text = size > 0 ? decoder.decode(bytes.subarray(at + 5, at + 5 + size), {stream: true}) : '';
       at += 5 + size;
-      switch (what) {
-        case TEXT:
-        case TYPED:
-          addText(text);
-          break;
-        case LINE_END:
-          addText('\n');
-          break;
-        case SOFT_LINE_END:
-          addText(' ');
-          break;
-        case CLEAR:
-        case GAME_COLOURS:
-          endPassage();
-          clearHeld = true;
-          break;
-        case TITLE_FRAME:
-          showTitle(text);
-          break;
-        case LINE_ECHO:
-          break;
-        case PASSAGE_END:
-          endPassage();
-          break;
-        case KEY_WANTED:
-          waitFor('key');
-          break;
-        case ENTER_WANTED:
-          waitFor('enter');
-          break;
-        case LINE_WANTED:
-          waitFor('line', text);
-          break;
-        case ENTERED:
-          showEntered(text);
-          break;
-        case GAME_OVER:
-          endPassage();
-          break;
+      if (show) {
+        show(text);
       }
     }
     fitScreenSoon();
+  }
+
+  // Each kind the page shows comes as the game's name for it and its number.
+  function takeGameKind(name, number) {
+    shownAs[number] = SHOWN_AS[name];
   }
 
   // ---- The one input line ----
@@ -383,7 +390,7 @@
     var line = lineField.value;
     if (line.length > 0 && history[history.length - 1] !== line) {
       history.push(line);
-      if (history.length > HISTORY_KEPT) {
+      if (history.length > told.linesRecalled) {
         history.shift();
       }
     }
@@ -458,7 +465,7 @@
   document.getElementById('save').addEventListener('click', function () {
     var text;
     try {
-      text = FS.readFile(TRANSCRIPT_FILE, {encoding: 'utf8'});
+      text = FS.readFile(told.transcriptFile, {encoding: 'utf8'});
     } catch (e) {
       sayTrouble('There is no transcript to save yet: the game has not started.');
       return;
@@ -526,18 +533,11 @@
     sentBytes: sentBytes,
     wakeReader: null,
     showValues: showValues,
+    takeGameKind: takeGameKind,
+    takeGameConstants: function (constants) { told = constants; },
     waiting: function () { return waiting; },
     chosenSpeed: function () { return SPEEDS.indexOf(speed); },
     stillTitle: reducedMotion,
-    onGameOver: function () {
-      endPassage();
-      gameOver = true;
-      waiting = '';
-      lineForm.hidden = true;
-      ending.hidden = false;
-      fitScreen();
-      document.getElementById('again').focus();
-    },
     // The browser would not give the game a folder that lasts: said before
     // play, so nobody loses progress without being told.
     onProgressNotKept: function () {
