@@ -13,9 +13,11 @@ set(TALLOWMERE_SUMMARY "A short, dark text adventure")
 set(TALLOWMERE_CONTENT_NOTE
     "Content note: the story tells of a parent's abuse, a gun held to the player's own temple, and a death.")
 
-# On a desktop: an entry in the menu that opens the game in a terminal, what
-# software centres list (AppStream's metainfo, named by the game's id), and
-# the fish as its icon, at the sizes a desktop asks for and as the page's SVG.
+# On a desktop: an entry in the menu that opens the game in a terminal (by its
+# name, which Debian's PATH finds in /usr/games; a menu leaves the entry out
+# where the PATH does not), what software centres list (AppStream's metainfo,
+# named by the game's id), and the fish as its icon, at the sizes a desktop
+# asks for and as the page's SVG.
 set(TALLOWMERE_APP_ID invalid.tallowmere.tallowmere)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/desktop/tallowmere.desktop.in
                ${PROJECT_BINARY_DIR}/${TALLOWMERE_APP_ID}.desktop @ONLY)
