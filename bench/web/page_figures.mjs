@@ -1,5 +1,5 @@
 // Figures of the page, printed and never judged: the gzipped bytes of
-// everything it loads, Lighthouse's scores with the page served compressed,
+// everything its first visit loads, Lighthouse's scores with the page served compressed,
 // how soon the title appears after navigation, and how closely the page
 // shows the typed-out text to its pace.
 //
@@ -30,22 +30,40 @@ function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 }
 
-// Every file one visit loads, up to the title, and its size gzipped.
+// Every file a first visit loads, and its size gzipped: the page up to the
+// title, then what the offline copy fetches a second after it (the service
+// worker and every file it keeps, among them the icons and the manifest).
+// Each file counts once; `again` names those the offline copy fetches a
+// second time, past the browser's cache, so that the kept copy is all of one
+// version.
 async function weight(browser, url) {
   const loaded = new Set();
   const game = await openGame(browser, 'about:blank');
   game.page.on('response', (response) => loaded.add(new URL(response.url()).pathname));
   await game.page.goto(url);
   await waitForTitle(game.page);
-  // The offline copy's files come after the title; they are the same files.
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  await game.close();
-  const base = new URL(url).pathname;
-  return [...loaded].sort().map((name) => {
-    const file = path.join(PAGE_DIR, name.slice(base.length) || 'index.html');
-    const bytes = fs.readFileSync(file.endsWith('/') ? path.join(file, 'index.html') : file);
-    return {name: path.basename(file), gzipped: zlib.gzipSync(bytes, {level: 9}).length};
+  const offline = await game.page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    const kept = [];
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      kept.push(...(await cache.keys()).map((request) => new URL(request.url).pathname));
+    }
+    return {worker: new URL(registration.active.scriptURL).pathname, kept};
   });
+  await game.close();
+  const again = offline.kept.filter((name) => loaded.has(name));
+  for (const name of [offline.worker, ...offline.kept]) {
+    loaded.add(name);
+  }
+  // The page's address and index.html are the same file.
+  const base = new URL(url).pathname;
+  const fileOf = (name) => name.slice(base.length) || 'index.html';
+  const files = [...new Set([...loaded].map(fileOf))].sort().map((name) => ({
+    name,
+    gzipped: zlib.gzipSync(fs.readFileSync(path.join(PAGE_DIR, name)), {level: 9}).length,
+  }));
+  return {files, again: [...new Set(again.map(fileOf))]};
 }
 
 // From navigation to the first frame of the title on the page, in a fresh
@@ -145,10 +163,14 @@ async function startHost(folder) {
 // Each part prints its own lines, in the order named; all of them when none
 // is.
 async function printWeight(browser, url) {
-  const files = await weight(browser, url);
+  const {files, again} = await weight(browser, url);
   const total = files.reduce((sum, file) => sum + file.gzipped, 0);
-  console.log(`page: everything loaded, gzipped: ${(total / 1024).toFixed(1)} KB (goal: at most 80 KB); ` +
+  const twice = files.filter((file) => again.includes(file.name)).reduce((sum, file) => sum + file.gzipped, 0);
+  console.log(`page: the whole first visit, each file once, gzipped: ${(total / 1024).toFixed(1)} KB ` +
+              `(goal: at most 80 KB); ` +
               files.map((f) => `${f.name} ${(f.gzipped / 1024).toFixed(1)} KB`).join(', '));
+  console.log(`page: the offline copy fetches ${again.length} of them again, past the browser's cache: ` +
+              `${(twice / 1024).toFixed(1)} KB more on the wire`);
 }
 
 async function printLighthouse(browser, url) {

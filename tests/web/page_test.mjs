@@ -429,11 +429,30 @@ describe('the layout', () => {
       assert.ok(larger.rows > turned.rows, JSON.stringify({turned, larger}));
     }));
 
-  it('shows nothing of the screen before a clear, and fits the title to a phone', () =>
+  it('draws the title on a phone at the story\'s size, and shows nothing of the screen before a clear', () =>
     withGame('page-instant', PHONE, async (game) => {
       await waitForTitle(game);
-      assert.ok(await game.read('#story .title', (t) => t.scrollWidth <= t.clientWidth),
-                'the title is cut at the right');
+      const title = await game.read('#story .title', (pre) => {
+        // Whether each row of the picture, down to the first empty row, is
+        // drawn on one line: the fish keeps its shape.
+        const text = pre.firstChild;
+        const rows = text.data.split('\n');
+        const unbroken = [];
+        let start = 0;
+        for (const row of rows.slice(0, rows.indexOf(''))) {
+          const range = document.createRange();
+          range.setStart(text, start);
+          range.setEnd(text, start + row.length);
+          const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
+          unbroken.push(new Set(boxes.map((box) => Math.round(box.top))).size === 1);
+          start += row.length + 1;
+        }
+        return {size: getComputedStyle(pre).fontSize, unbroken, cut: pre.scrollWidth > pre.clientWidth};
+      });
+      assert.equal(title.size, '16px');
+      // The name and the fish's four rows.
+      assert.deepEqual(title.unbroken, [true, true, true, true, true]);
+      assert.ok(!title.cut, 'the title is cut at the right');
       await playToFirstRoom(game);
       const shown = await layout(game);
       assert.equal(shown.beforeShows, 0);

@@ -1,7 +1,8 @@
 // The real Windows program with its standard streams on pipes: a winning
 // script to the credits, the progress file after each stage, a checkpoint
 // that cannot be written, and output that is byte for byte what the game
-// writes anywhere else, with no escape byte and no carriage return.
+// writes anywhere else, with no escape byte and no carriage return; and the
+// icon and version Windows shows of the shipped program.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -344,6 +345,37 @@ TEST_F(ProgramWithHeldSave, KeepsTheOldCheckpoint) {
   EXPECT_TRUE(oneNotice(run.errors));
   EXPECT_EQ(readFile("savefile.txt"), "2");
   EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt", "title.txt"}));
+}
+
+// The shipped program as Explorer shows it before it runs: the fish as its
+// icon, and its name and version in its properties.
+TEST(ShippedProgram, CarriesItsIconAndVersion) {
+  const std::string file = SHIPPED_GAME.string();
+  const HMODULE program = LoadLibraryExA(file.c_str(), nullptr,
+                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(program, nullptr);
+  // "#14": the resource type of an icon group, each picture of one icon.
+  EXPECT_NE(FindResourceA(program, "TALLOWMERE", "#14"), nullptr);
+  FreeLibrary(program);
+
+  DWORD unused = 0;
+  const DWORD size = GetFileVersionInfoSizeA(file.c_str(), &unused);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(file.c_str(), 0, size, info.data()));
+  const auto value = [&info](const std::string& name) {
+    void* text = nullptr;
+    UINT length = 0;
+    const std::string where = "\\StringFileInfo\\040904B0\\" + name;
+    if (VerQueryValueA(info.data(), where.c_str(), &text, &length) == 0 || length == 0) {
+      return std::string();
+    }
+    return std::string(static_cast<const char*>(text), length - 1);
+  };
+  EXPECT_EQ(value("ProductName"), "Tallowmere");
+  EXPECT_EQ(value("ProductVersion"), TALLOWMERE_VERSION);
+  EXPECT_EQ(value("FileVersion"), TALLOWMERE_VERSION);
+  EXPECT_EQ(value("OriginalFilename"), "tallowmere.exe");
 }
 
 }  // namespace

@@ -186,9 +186,12 @@
   function showTitle(frame) {
     endPassage();
     freshScreen(true);
-    // The widest row of any frame so far sets the title's size, which so
-    // never changes as the fish swims.
-    var columns = Math.max.apply(null, frame.split('\n').map(function (row) { return row.length; }));
+    // The picture (the name and the fish, down to the frame's first empty
+    // row; the words below it wrap) sets the title's size: its widest row in
+    // any frame so far, so that the size never changes as the fish swims.
+    var rows = frame.split('\n');
+    var pictureRows = rows.indexOf('') > 0 ? rows.slice(0, rows.indexOf('')) : rows;
+    var columns = Math.max.apply(null, pictureRows.map(function (row) { return row.length; }));
     if (!titleShown) {
       // The title told in words, as text of the log: a screen reader says a
       // text that joins a log, where it may pass over a picture's name. The
