@@ -8,8 +8,8 @@ the diff, when the package brings a new version of Unicode:
 
     python3 tools/unicode_tables.py
 
-writes src/console/unicode_tables.h (the widths and the grapheme break
-classes) and tests/console/grapheme_break_cases.h (the database's own
+writes src/terminal/unicode_tables.h (the widths and the grapheme break
+classes) and tests/terminal/grapheme_break_cases.h (the database's own
 grapheme break test, which the game's tests play against its grouping).
 """
 
@@ -19,8 +19,8 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-TABLES = ROOT / "src/console/unicode_tables.h"
-CASES = ROOT / "tests/console/grapheme_break_cases.h"
+TABLES = ROOT / "src/terminal/unicode_tables.h"
+CASES = ROOT / "tests/terminal/grapheme_break_cases.h"
 LAST_CODE_POINT = 0x10FFFF
 
 # Hangul medial vowels and final consonants: a terminal draws them into the

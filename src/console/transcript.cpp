@@ -73,7 +73,6 @@ void Transcript::take(const Shown& shown) {
       }
       break;
     case Show::GAME_COLOURS:
-    case Show::LINE_ECHO:
     case Show::PASSAGE_END:
     case Show::KEY_WANTED:
     case Show::ENTER_WANTED:

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/escapes.h"
 #include "console/paced_text.h"
 #include "support/scripted_console.h"
+#include "terminal/escapes.h"
 
 namespace tallowmere {
 namespace {

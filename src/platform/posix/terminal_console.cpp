@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/escapes.h"
-#include "console/terminal_screen.h"
 #include "platform/posix/write_all.h"
+#include "terminal/escapes.h"
+#include "terminal/terminal_screen.h"
 
 namespace tallowmere {
 namespace {
@@ -412,6 +412,7 @@ TerminalConsole::TerminalConsole(Pacing pacing, bool plain)
   terminal.owned = true;
   const OutputKind output = terminalOutputKind(outputIsTerminal_, std::getenv("TERM"));
   screen_ = decideTerminalScreen(output, std::getenv("NO_COLOR"), plain);
+  rows_ = TerminalRows(screen_.features.clears);
   if (outputIsTerminal_) {
     waitForForeground(output_);
   } else if (inputIsTerminal_) {
@@ -476,7 +477,7 @@ void TerminalConsole::show(std::span<const Shown> shown) {
       writeAll(STDERR_FILENO, line);
       continue;
     }
-    bytes += terminalBytes(value);
+    bytes += rows_.bytes(std::span<const Shown>(&value, 1));
     if (startsFreshScreen(value)) {
       fresh = true;
       freshFrom = bytes.size();
@@ -500,7 +501,20 @@ void TerminalConsole::show(std::span<const Shown> shown) {
   writeAll(output_, bytes);
 }
 
-int TerminalConsole::screenColumns() {
+void TerminalConsole::draw(std::string_view echo) {
+  const bool recording = terminal.onGameScreen != 0;
+  const StopHeldBack held(recording);
+  if (recording) {
+    remember(echo);
+  }
+  writeAll(output_, echo);
+}
+
+WrappedText TerminalConsole::layOut(const WrappedText& text, bool afterClear) {
+  return rows_.layOut(text, columns(), afterClear);
+}
+
+int TerminalConsole::columns() {
   // Asked anew each time: the player may resize the window at any moment.
   winsize size{};
   if (!outputIsTerminal_ || ioctl(output_, TIOCGWINSZ, &size) != 0) {
@@ -509,16 +523,43 @@ int TerminalConsole::screenColumns() {
   return size.ws_col;
 }
 
-bool TerminalConsole::echoesInput() {
+bool TerminalConsole::echoesInput() const {
   return inputIsTerminal_ && terminal.editingLines == 0 &&
          (terminal.originalModes.c_lflag & ECHO) != 0;
 }
 
-LineInput TerminalConsole::lineInput() {
-  return terminal.editingLines != 0 ? LineInput::EDITED : LineInput::CONSOLE;
+std::string TerminalConsole::readInput() {
+  // A terminal's end-of-input key ends it once; the next read would wait
+  // for more.
+  if (inputEnded_) {
+    return {};
+  }
+  if (terminal.editingLines != 0) {
+    std::string line = lines_.readLine(*this, rows_.row());
+    inputEnded_ = line.empty();
+    return line;
+  }
+  std::string chunk = waitForKeys().keys;
+  inputEnded_ = chunk.empty();
+  if (echoesInput()) {
+    // The terminal showed the line as the player typed it, and the Enter
+    // that ended it took the cursor to the start of the next row; the line
+    // is part of the screen to draw again after Ctrl-Z. (A stop in the
+    // instant between the read and this leaves only the player's own line
+    // out.)
+    rows_.echoed(chunk, columns());
+    const StopHeldBack held(terminal.onGameScreen != 0);
+    if (terminal.onGameScreen != 0) {
+      remember(chunk);
+    }
+  }
+  return chunk;
 }
 
-Input TerminalConsole::readInput(char* buffer, std::size_t size) {
+KeyTerminal::Keys TerminalConsole::waitForKeys() {
+  // Reads ask for this much at a time; a terminal in line mode hands over
+  // one line per read anyway.
+  std::array<char, 4096> buffer{};
   while (true) {
     if (terminal.resizedRead >= 0) {
       // The keys and the window are waited for together. A resize comes
@@ -529,24 +570,15 @@ Input TerminalConsole::readInput(char* buffer, std::size_t size) {
         continue;
       }
       if ((ready[1].revents & POLLIN) != 0 && windowChanged()) {
-        return {Arrival::WINDOW_CHANGED};
+        return {Arrival::WINDOW_CHANGED, {}};
       }
     }
-    const ssize_t got = ::read(input_, buffer, size);
-    if (got > 0 && echoesInput()) {
-      // The terminal has shown the line as it was typed: it is part of the
-      // screen to draw again after Ctrl-Z. (A stop in the instant between
-      // the read and this leaves only the player's own line out.)
-      const StopHeldBack held(terminal.onGameScreen != 0);
-      if (terminal.onGameScreen != 0) {
-        remember(std::string_view(buffer, static_cast<std::size_t>(got)));
-      }
-    }
+    const ssize_t got = ::read(input_, buffer.data(), buffer.size());
     if (got > 0) {
-      return {Arrival::KEYS, static_cast<std::size_t>(got)};
+      return {Arrival::KEYS, std::string(buffer.data(), static_cast<std::size_t>(got))};
     }
     if (got == 0) {
-      return {Arrival::ENDED};
+      return {};
     }
     if (errno == EINTR) {
       continue;
@@ -559,11 +591,14 @@ Input TerminalConsole::readInput(char* buffer, std::size_t size) {
       }
       continue;
     }
-    return {Arrival::ENDED};  // a read that fails is the end of input
+    return {};  // a read that fails is the end of input
   }
 }
 
 bool TerminalConsole::keyWaiting() {
+  if (lines_.keysHeld()) {
+    return true;
+  }
   pollfd ready{input_, POLLIN, 0};
   if (!inputIsTerminal_ || terminal.editingLines != 0) {
     // A pipe or a file: waiting bytes, or the end of input, count as a key;

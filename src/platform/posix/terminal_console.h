@@ -8,7 +8,8 @@
 
 #include "console/console.h"
 #include "console/pause_deadlines.h"
-#include "console/terminal_screen.h"
+#include "terminal/line_editor.h"
+#include "terminal/terminal_screen.h"
 
 namespace tallowmere {
 
@@ -40,7 +41,7 @@ inline constexpr std::string_view TERMINAL_HELP =
 // none (Ctrl-C and Ctrl-Z keep working), and takes these modes up again
 // after Ctrl-Z; a wait for keys also ends when the window is resized
 // (SIGWINCH), so that the line being typed is drawn anew for it.
-class TerminalConsole final : public ConsoleBackend {
+class TerminalConsole final : public ConsoleBackend, private KeyTerminal {
  public:
   // The game's console: standard input and output, and the system's clock
   // (or, for the builds without pauses, a clock that never waits).
@@ -55,14 +56,19 @@ class TerminalConsole final : public ConsoleBackend {
 
   void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override { return *clock_; }
-  Input readInput(char* buffer, std::size_t size) override;
+  WrappedText layOut(const WrappedText& text, bool afterClear) override;
+  std::string readInput() override;
   bool keyWaiting() override;
-  int screenColumns() override;
-  bool echoesInput() override;
-  LineInput lineInput() override;
   ScreenFeatures features() override;
 
  private:
+  // The keys as pressed, where the game edits the lines.
+  Keys waitForKeys() override;
+  int columns() override;
+  void draw(std::string_view echo) override;
+  // Whether the terminal shows what the player types, as in line mode.
+  bool echoesInput() const;
+
   InstantClock instant_;
   SteadyClock* clock_;
   int input_;
@@ -70,6 +76,9 @@ class TerminalConsole final : public ConsoleBackend {
   bool outputIsTerminal_;
   bool inputIsTerminal_;
   TerminalScreen screen_;
+  TerminalRows rows_;
+  EditedLines lines_;
+  bool inputEnded_ = false;
 };
 
 // Puts the terminal back as it was found. Safe to call any number of times,

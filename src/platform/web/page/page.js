@@ -7,8 +7,8 @@
 (function () {
   // The kinds of value the game sends, in the order the game numbers them.
   var TEXT = 0, TYPED = 1, LINE_END = 2, SOFT_LINE_END = 3, CLEAR = 4, GAME_COLOURS = 5,
-      TITLE_FRAME = 6, LINE_ECHO = 7, PASSAGE_END = 8, KEY_WANTED = 9, ENTER_WANTED = 10,
-      LINE_WANTED = 11, ENTERED = 12, GAME_OVER = 13;
+      TITLE_FRAME = 6, PASSAGE_END = 7, KEY_WANTED = 8, ENTER_WANTED = 9,
+      LINE_WANTED = 10, ENTERED = 11, GAME_OVER = 12;
   // Text sizes the player can step through, in CSS pixels. The page opens at
   // 18 where the game's 100-character lines fit, else at 16, as on a phone.
   var TEXT_SIZES = [12, 14, 16, 18, 20, 22, 24, 28, 32];
@@ -316,8 +316,6 @@
           break;
         case TITLE_FRAME:
           showTitle(text);
-          break;
-        case LINE_ECHO:
           break;
         case PASSAGE_END:
           endPassage();

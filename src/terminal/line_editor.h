@@ -18,17 +18,17 @@
 #include <string>
 #include <string_view>
 
-#include "console/window_fit.h"
+#include "terminal/window_fit.h"
 
 namespace tallowmere {
 
 // How a line typed on the editor was ended, if it was.
 enum class LineEnd {
-  NONE,          // still being typed: every key fed was used
-  ENTER,         // Enter: the line and its newline go to the game
-  PART,          // the end-of-input key on a line with text: the text goes to the
-                 // game without a newline, as a terminal in line mode does
-  END_OF_INPUT,  // the end-of-input key on an empty line: the input has ended
+  NONE,         // still being typed: every key fed was used
+  ENTER,        // Enter: the line and its newline go to the game
+  PART,         // the end-of-input key on a line with text: the text goes to the
+                // game without a newline, as a terminal in line mode does
+  INPUT_ENDED,  // the end-of-input key on an empty line: the input has ended
 };
 
 // What a run of keys did.
@@ -48,10 +48,6 @@ class LineEditor {
   static constexpr std::size_t MOST_TYPED = 4095;
   // How many entered lines Up can bring back.
   static constexpr std::size_t HISTORY_SIZE = 50;
-
-  // `ctrlDEndsInput`: whether Ctrl-D is the end-of-input key, as on a
-  // terminal; elsewhere it does nothing.
-  explicit LineEditor(bool ctrlDEndsInput = true) : ctrlDEndsInput_(ctrlDEndsInput) {}
 
   // Starts a line where the prompt left the cursor, on a window `width`
   // columns wide (0: no known width, the row never ends).
@@ -112,7 +108,6 @@ class LineEditor {
   // width alone leave the terminal's cursor where it stood.
   bool drawsCells(std::size_t from) const;
 
-  bool ctrlDEndsInput_;
   int width_ = 0;
   // Where the prompt left the cursor, as the console told it.
   ScreenRow promptAt_;
@@ -144,6 +139,53 @@ class LineEditor {
   // The first bytes of a character beyond ASCII whose other bytes are still
   // to come: it goes into the line whole, or not at all.
   std::string heldBytes_;
+};
+
+// A terminal that hands over each key as it is pressed and shows nothing of
+// its own: where an edited line's keys come from, and where it is drawn.
+class KeyTerminal {
+ public:
+  KeyTerminal() = default;
+  KeyTerminal(const KeyTerminal&) = delete;
+  KeyTerminal& operator=(const KeyTerminal&) = delete;
+  virtual ~KeyTerminal() = default;
+
+  // What ended a wait for keys.
+  enum class Arrival {
+    KEYS,            // `keys` holds them, at least one byte
+    ENDED,           // no more will ever come
+    WINDOW_CHANGED,  // the window changed its size; nothing was read
+  };
+  struct Keys {
+    Arrival what = Arrival::ENDED;
+    std::string keys;
+  };
+  // Blocks until keys arrive, the input ends or the window changes its size.
+  virtual Keys waitForKeys() = 0;
+  // How many columns the window has right now (0: no known width).
+  virtual int columns() = 0;
+  // Writes what the editor shows, at once.
+  virtual void draw(std::string_view echo) = 0;
+};
+
+// The lines the player types on a KeyTerminal, one stream of them: keys
+// typed after the Enter that ended a line are held back for the next, and
+// drawn only once the game asks for it (at its prompt).
+class EditedLines {
+ public:
+  // Edits one line from where `row` leaves the cursor, drawing it as it is
+  // edited and anew for a window that changes its size meanwhile; `row` is
+  // moved to where the line leaves the cursor. Returns what the game
+  // receives: the line and its newline, the text alone where the
+  // end-of-input key ended a line that held some, or nothing at the end of
+  // input.
+  std::string readLine(KeyTerminal& terminal, ScreenRow& row);
+  // Whether keys typed ahead wait for the next line.
+  bool keysHeld() const { return !typedAhead_.empty(); }
+
+ private:
+  LineEditor editor_;
+  std::string typedAhead_;
 };
 
 }  // namespace tallowmere

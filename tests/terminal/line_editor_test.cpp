@@ -1,5 +1,5 @@
 // The line editor key by key: what the player sees, and what the game gets.
-#include "console/line_editor.h"
+#include "terminal/line_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/text_cells.h"
+#include "terminal/text_cells.h"
 
 namespace tallowmere {
 namespace {
@@ -134,10 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                  LineEnd::ENTER, "ca\xc3\xa9\n"},
         // Ctrl-D: the end of input on an empty line, and elsewhere the line
         // so far without a newline, as a terminal in line mode hands it over.
-        KeysCase{"controlDOnAnEmptyLine", "\x04", "", LineEnd::END_OF_INPUT, ""},
+        KeysCase{"controlDOnAnEmptyLine", "\x04", "", LineEnd::INPUT_ENDED, ""},
         KeysCase{"controlDAfterText", "lo" + LEFT + "\x04", "lo\x1b[D\x1b[C", LineEnd::PART, "lo"},
         KeysCase{"controlDOnALineEmptiedAgain", "a\x7f\x04", "a\x1b[D" + ERASE_TO_END,
-                 LineEnd::END_OF_INPUT, ""}),
+                 LineEnd::INPUT_ENDED, ""}),
     [](const ::testing::TestParamInfo<KeysCase>& row) { return row.param.name; });
 
 // Keys beyond ASCII: what the game gets. A character a reader sees as one
@@ -253,15 +253,6 @@ TEST(Editor, KeysAfterTheEndOfALineWaitForTheNext) {
   const TypedKeys second = editor.type(std::string_view(keys).substr(first.used));
   EXPECT_EQ(second.used, 4U);
   EXPECT_EQ(second.delivered, "c d\n");
-}
-
-TEST(Editor, ControlDDoesNothingWhereItIsNoEndOfInput) {
-  LineEditor editor(false);
-  editor.startLine(AFTER_PROMPT, WIDE);
-  const TypedKeys typed = editor.type("\x04go\x04\r");
-  EXPECT_EQ(typed.end, LineEnd::ENTER);
-  EXPECT_EQ(typed.delivered, "go\n");
-  EXPECT_EQ(typed.echo, "go\n");
 }
 
 TEST(Editor, ALineHandedOverInPartsGoesOnWhereThePartEnded) {

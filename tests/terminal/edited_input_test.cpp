@@ -28,9 +28,9 @@ struct Edited {
 };
 
 template <typename Part>
-Edited playKeys(std::string keys, Part part, LineInput input = LineInput::EDITED) {
+Edited playKeys(std::string keys, Part part) {
   ScriptedConsole console(std::move(keys));
-  console.screen().setLineInput(input);
+  console.screen().setEditedLines();
   part(console);
   Edited played{console.transcript(), {}, console.quitting()};
   for (const testing::ScreenWrite& write : console.screen().writes()) {
@@ -109,7 +109,7 @@ TEST(EditedInput, ALongLineIsReadTwentyEightCharactersAtATime) {
 TEST(EditedInput, AResizedWindowHasTheLineBeingTypedDrawnAgain) {
   const std::string line = "look at the dresser";
   ScriptedConsole console(line + "\r");
-  console.screen().setLineInput(LineInput::EDITED);
+  console.screen().setEditedLines();
   console.setScreenColumns(20);
   console.screen().resizeAfter(line.size(), 12);
   commands(console, 1);
@@ -134,14 +134,6 @@ TEST(EditedInput, CtrlDAfterTextHandsTheTextOverAndTheReadGoesOn) {
       playKeys("look\x04\x7f at dresser\r", [](Console& console) { commands(console, 1); });
   EXPECT_EQ(played.transcript, ">{in:look at dresser\u21b5}\n\n");
   EXPECT_EQ(played.screen, ">look at dresser\n\n");
-}
-
-TEST(EditedInput, WhereNoKeyEndsTheInputCtrlDDoesNothing) {
-  const Edited played = playKeys(
-      "\x04go\x04 on\r", [](Console& console) { commands(console, 1); },
-      LineInput::EDITED_WITHOUT_END);
-  EXPECT_EQ(played.transcript, ">{in:go on\u21b5}\n\n");
-  EXPECT_FALSE(played.quit);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/shown.h"
+#include "terminal/window_fit.h"
 
 namespace tallowmere {
 
@@ -26,6 +27,44 @@ std::string terminalBytes(std::span<const Shown> shown);
 // Whether `shown` leaves a fresh screen behind: what the screen showed
 // before it is gone.
 bool startsFreshScreen(const Shown& shown);
+
+// What a terminal has been shown, as far as laying out what comes next needs
+// it: where the cursor stands on its row, and, where a clear is shown as an
+// empty line, whether the last thing shown was one. A front end whose
+// console is a terminal keeps one, lays the game's texts out through it and
+// writes the bytes it makes of each group of values.
+class TerminalRows {
+ public:
+  explicit TerminalRows(Clears clears = Clears::SCREEN) : clears_(clears) {}
+
+  // Lays `text` out for a window `width` columns wide (0: no known width,
+  // the text stays as it is), from where the cursor stands, and moves the
+  // cursor on over it: the text is shown next, as it is laid out.
+  // `afterClear`: a clear not yet shown comes first.
+  WrappedText layOut(const WrappedText& text, int width, bool afterClear);
+  // The bytes for values shown together, in one write: text as laid out,
+  // a newline for either line end, the sequences of escapes.h for a clear
+  // and the game's colours, or, where a clear is an empty line, one (two
+  // after a row that holds something; none right after another).
+  std::string bytes(std::span<const Shown> shown);
+  // What the player typed, as the terminal itself showed it (its echo in
+  // line mode, the Enter included).
+  void echoed(std::string_view typed, int width) { advanceRow(typed, width, &row_); }
+  // Where the cursor stands: the line editor starts there, and tells where
+  // its line left it.
+  ScreenRow& row() { return row_; }
+
+ private:
+  void noteClear();
+
+  Clears clears_;
+  ScreenRow row_;
+  // A clear was laid out after, and is still to be shown: the row it ended
+  // was noted then.
+  bool clearNoted_ = false;
+  bool clearEndsRow_ = false;
+  bool emptyLineLast_ = false;
+};
 
 // What a program's output is.
 enum class OutputKind {

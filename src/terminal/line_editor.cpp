@@ -1,10 +1,10 @@
 // The line editor: keys in, echo and finished lines out.
-#include "console/line_editor.h"
+#include "terminal/line_editor.h"
 
 #include <algorithm>
 
-#include "console/escapes.h"
-#include "console/text_cells.h"
+#include "terminal/escapes.h"
+#include "terminal/text_cells.h"
 
 namespace tallowmere {
 namespace {
@@ -262,12 +262,9 @@ LineEnd LineEditor::plainKey(unsigned char byte, TypedKeys& typed) {
       finishLine("\n", typed);
       return LineEnd::ENTER;
     case CTRL_D:
-      if (!ctrlDEndsInput_) {
-        return LineEnd::NONE;
-      }
       if (text_.empty()) {
         typed.row = prompt_;
-        return LineEnd::END_OF_INPUT;
+        return LineEnd::INPUT_ENDED;
       }
       finishLine({}, typed);
       return LineEnd::PART;
@@ -519,6 +516,46 @@ bool LineEditor::drawsCells(std::size_t from) const {
   const Layout before = layOut(std::string_view(shown_).substr(0, from), prompt_.column, width_);
   const Layout after = layOut(shown_, prompt_.column, width_);
   return after.row != before.row || after.column != before.column;
+}
+
+std::string EditedLines::readLine(KeyTerminal& terminal, ScreenRow& row) {
+  editor_.startLine(row, terminal.columns());
+  while (true) {
+    if (typedAhead_.empty()) {
+      KeyTerminal::Keys got = terminal.waitForKeys();
+      if (got.what == KeyTerminal::Arrival::ENDED) {
+        return {};
+      }
+      if (got.what == KeyTerminal::Arrival::WINDOW_CHANGED) {
+        // Only the line being edited follows the window: what the game wrote
+        // before it keeps the rows it was laid out in.
+        const std::string echo = editor_.fitWindow(terminal.columns());
+        if (!echo.empty()) {
+          terminal.draw(echo);
+        }
+        continue;
+      }
+      typedAhead_ = std::move(got.keys);
+    }
+    // Keys up to the end of one line only: what follows is the next line's,
+    // shown when the game reads again.
+    TypedKeys typed = editor_.type(typedAhead_);
+    typedAhead_.erase(0, typed.used);
+    if (!typed.echo.empty()) {
+      terminal.draw(typed.echo);
+    }
+    switch (typed.end) {
+      case LineEnd::NONE:
+        break;
+      case LineEnd::INPUT_ENDED:
+        row = typed.row;
+        return {};
+      case LineEnd::ENTER:
+      case LineEnd::PART:
+        row = typed.row;
+        return std::move(typed.delivered);
+    }
+  }
 }
 
 }  // namespace tallowmere

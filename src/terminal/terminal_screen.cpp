@@ -1,9 +1,10 @@
 // A terminal's bytes for the game's values, and what an output may be sent.
-#include "console/terminal_screen.h"
+#include "terminal/terminal_screen.h"
 
 #include <cstring>
+#include <string>
 
-#include "console/escapes.h"
+#include "terminal/escapes.h"
 
 namespace tallowmere {
 
@@ -12,7 +13,6 @@ std::string_view terminalBytes(const Shown& shown) {
     case Show::TEXT:
     case Show::TYPED:
     case Show::TITLE_FRAME:
-    case Show::LINE_ECHO:
     case Show::LINE_WANTED:
       return shown.text;
     case Show::LINE_END:
@@ -43,6 +43,56 @@ std::string terminalBytes(std::span<const Shown> shown) {
 
 bool startsFreshScreen(const Shown& shown) {
   return shown.what == Show::CLEAR || shown.what == Show::GAME_COLOURS;
+}
+
+void TerminalRows::noteClear() {
+  if (!clearNoted_) {
+    clearEndsRow_ = row_.column > 0;
+    row_ = {};
+  }
+}
+
+WrappedText TerminalRows::layOut(const WrappedText& text, int width, bool afterClear) {
+  if (afterClear) {
+    noteClear();
+    clearNoted_ = true;
+  }
+  return fitToWindow(text, width, &row_);
+}
+
+std::string TerminalRows::bytes(std::span<const Shown> shown) {
+  std::string bytes;
+  for (const Shown& value : shown) {
+    switch (value.what) {
+      case Show::CLEAR:
+        noteClear();
+        clearNoted_ = false;
+        // For a player who reads plain lines, the clear is one empty line;
+        // clears with nothing shown between them make one too.
+        if (clears_ == Clears::SCREEN) {
+          bytes += terminalBytes(value);
+        } else if (clears_ == Clears::EMPTY_LINE && !emptyLineLast_) {
+          bytes += clearEndsRow_ ? "\n\n" : "\n";
+          emptyLineLast_ = true;
+        }
+        continue;
+      case Show::GAME_COLOURS:
+        row_ = {};
+        break;
+      case Show::TEXT:
+      case Show::TYPED:
+      case Show::TITLE_FRAME:
+        emptyLineLast_ = false;
+        break;
+      case Show::LINE_WANTED:
+        emptyLineLast_ = emptyLineLast_ && value.text.empty();
+        break;
+      default:
+        break;
+    }
+    bytes += terminalBytes(value);
+  }
+  return bytes;
 }
 
 OutputKind terminalOutputKind(bool outputIsTerminal, const char* term) {

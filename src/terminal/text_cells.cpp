@@ -1,10 +1,10 @@
 // Characters, cells and clusters of UTF-8 text, from the Unicode tables.
-#include "console/text_cells.h"
+#include "terminal/text_cells.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "console/unicode_tables.h"
+#include "terminal/unicode_tables.h"
 
 namespace tallowmere {
 namespace {

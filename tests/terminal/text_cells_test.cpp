@@ -1,6 +1,6 @@
 // Characters, cells and the characters a reader sees as one, as a terminal
 // counts them.
-#include "console/text_cells.h"
+#include "terminal/text_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/grapheme_break_cases.h"
-#include "console/unicode_tables.h"
+#include "terminal/grapheme_break_cases.h"
+#include "terminal/unicode_tables.h"
 
 namespace tallowmere {
 namespace {
