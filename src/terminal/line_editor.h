@@ -9,8 +9,9 @@
 // newline.
 //
 // The editor knows no console: it is fed the bytes the keys sent, and answers
-// with the bytes to show (written from where the prompt left the cursor, with
-// the window's width in mind) and, once a line is done, the text to deliver.
+// with the bytes to show (the whole line drawn anew from where the prompt left
+// the cursor, with the window's width in mind) and, once a line is done, the
+// text to deliver.
 #pragma once
 
 #include <cstddef>
@@ -58,75 +59,62 @@ class LineEditor {
   TypedKeys type(std::string_view keys);
 
   // The window is now `width` columns wide (0: no known width): returns what
-  // to show to draw the line anew for it, from where the cursor stands; none
-  // when the width is the same. The game's screen is the terminal's own
-  // screen for programs that draw over it (the alternate screen), which
-  // terminals resize without reflowing its rows: every row keeps its cells
-  // where they stood, cut at a narrower edge, and the cursor keeps its row.
-  // So the line is taken from the prompt's row, found as many rows above
-  // the cursor as the line had taken below it, and written there again: after
-  // the prompt when it still fits on its row, else from the start of the row
-  // below.
+  // to show to draw the line anew for it; none when the width is the same.
+  // The game's screen is the terminal's own screen for programs that draw
+  // over it (the alternate screen), which terminals resize without
+  // reflowing its rows: every row keeps its cells where they stood, cut at a
+  // narrower edge, and the cursor keeps its row. So the line is drawn again
+  // from the prompt's row, found as many rows above the cursor as it stood
+  // below it: after the prompt when it still fits on its row, else from the
+  // start of the row below.
   std::string fitWindow(int width);
-
   // The line as it stands, and where the cursor is in it (in bytes, always
   // at the start of a character a reader sees as one, or at the end).
   const std::string& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }
 
  private:
-  // What the cursor stands on: a cell of the window, or (`pending`) past the
-  // last cell of a full row, where the next character will start the next row.
-  struct Place {
+  // A cell of the window, in rows below the prompt's row.
+  struct Cell {
     int row = 0;
     int column = 0;
-    bool pending = false;
   };
   enum class Sequence { NONE, ESCAPE, CONTROL, SHIFT_THREE };
-
   // One byte; returns how it ended the line.
   LineEnd key(unsigned char byte, TypedKeys& typed);
   LineEnd plainKey(unsigned char byte, TypedKeys& typed);
-  void sequenceKey(char final, TypedKeys& typed);
+  void sequenceKey(char final);
   void finishLine(std::string_view ending, TypedKeys& typed);
-
   void insert(std::string_view character);
   void erase(std::size_t from, std::size_t to);
   void recall(std::size_t entry);
   std::size_t previousCharacter(std::size_t at) const;
   std::size_t nextCharacter(std::size_t at) const;
-
-  // Brings the screen in line with text_ and cursor_, appending to `echo`.
-  void show(std::string& echo);
-  // Where the cursor stands before the character of the shown line at `at`
-  // (on it, once it is drawn), or (`writing`) where writing it must begin.
-  // The two differ only before a wide character that the terminal moves on
-  // to the next row, where the last cell of the row stays empty.
-  Place placeOf(std::size_t at, bool writing = false) const;
-  void moveTo(std::size_t at, std::string& echo, bool writing = false);
-  // Whether the shown line from `from` on takes any cell: characters of no
-  // width alone leave the terminal's cursor where it stood.
-  bool drawsCells(std::size_t from) const;
+  // Whether the line starts on the row below the prompt's: the prompt
+  // fills its row, or a window made narrower has no room after it.
+  bool lineBelowPrompt() const;
+  // Where the character at `at` is drawn, or (at the end) where the cursor
+  // stands after the line; a column of the width is past a full row.
+  Cell cellOf(std::size_t at) const;
+  // Draws the whole line anew, as it stands, and places the cursor, as
+  // linenoise does: to the start of the prompt's row, up as many rows as
+  // the cursor stands below it, past the prompt, everything below erased,
+  // then the line and the move to its cursor, appended to `echo`.
+  void redraw(std::string& echo);
 
   int width_ = 0;
-  // Where the prompt left the cursor, as the console told it.
-  ScreenRow promptAt_;
-  // Where the line starts, on its first row: after the prompt, on the
-  // prompt's row (a prompt that fills its row leaves the cursor past it, and
-  // the line's first character starts the next row); or, once a resized
-  // window is too narrow for the prompt (`lineBelowPrompt_`), at the start of
-  // the row below it.
+  // Where the prompt left the cursor, as the console told it (at most at
+  // the window's edge, where the line's first character starts the next row).
   ScreenRow prompt_;
-  bool lineBelowPrompt_ = false;
   std::string text_;
   std::size_t cursor_ = 0;
-  // What the screen shows of the line, and where the cursor stands in it.
-  std::string shown_;
-  std::size_t shownCursor_ = 0;
-  // Where the terminal's cursor is. The end of a line that fills its last
-  // row is two places: past the full row, or at the start of the next row
-  // once the cursor has been moved there.
-  Place screen_;
+  // The line as last drawn, and its cursor.
+  std::string drawn_;
+  std::size_t drawnCursor_ = 0;
+  // How many rows below the prompt's the terminal's cursor stands, and
+  // whether it was taken there from past a full last row of the line.
+  int cursorRow_ = 0;
+  bool pastFullRow_ = false;
   // Text already handed over by the end-of-input key, for the history.
   std::string deliveredPart_;
 

@@ -209,19 +209,26 @@ TEST(GameScreenTest, CtrlZWhileACommandIsEditedThenFgShowsItAsItWas) {
   ASSERT_TRUE(at) << game.tail();
   at = game.waitFor(">>", *at);
   ASSERT_TRUE(at) << game.tail();
-  // Half a command, with the cursor moved back into it.
+  // Half a command, with the cursor moved back into it: onto the y, at the
+  // 14th column (after ">>" and 11 characters; the output read here has no
+  // carriage returns).
   game.type("go to hallwy");
   game.type("\x1b[D");
-  at = game.waitFor("go to hallwy\x1b[D", *at);
+  at = game.waitFor("go to hallwy\x1b[13C", *at);
   ASSERT_TRUE(at) << game.tail();
   at = stopAndBringBack(game);
   ASSERT_TRUE(at);
   // The game edits the line on from there, with the terminal as the game
-  // set it again: the key shows once, where the game puts it.
+  // set it again: the key shows once, in the line the game draws.
   game.type("a");
   game.type(ENTER);
-  ASSERT_TRUE(game.waitFor("Hallway\n", *at)) << game.tail();
-  EXPECT_TRUE(game.output().substr(*at).starts_with("ay\x1b[D\x1b[C\n")) << game.tail();
+  const auto entered = game.waitFor(
+      "\x1b[J"
+      "go to hallway\n",
+      *at);
+  ASSERT_TRUE(entered) << game.tail();
+  EXPECT_TRUE(game.output().substr(*at).starts_with("\x1b[2C\x1b[J")) << game.tail();
+  ASSERT_TRUE(game.waitFor("Hallway\n", *entered)) << game.tail();
   expectInterruptGivesTheScreenBack(game);
 }
 

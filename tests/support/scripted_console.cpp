@@ -54,6 +54,8 @@ void ScriptedScreen::show(std::span<const Shown> shown) {
   if (shown.empty()) {
     return;
   }
+  // Where the values leave the cursor, for the line editor.
+  rows_.bytes(shown);
   std::vector<KeptShown>& kept = shown_.emplace_back().values;
   kept.reserve(shown.size());
   bool text = false;
