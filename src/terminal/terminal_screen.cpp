@@ -47,7 +47,6 @@ bool startsFreshScreen(const Shown& shown) {
 
 void TerminalRows::noteClear() {
   if (!clearNoted_) {
-    clearEndsRow_ = row_.column > 0;
     row_ = {};
   }
 }
@@ -63,36 +62,28 @@ WrappedText TerminalRows::layOut(const WrappedText& text, int width, bool afterC
 std::string TerminalRows::bytes(std::span<const Shown> shown) {
   std::string bytes;
   for (const Shown& value : shown) {
-    switch (value.what) {
-      case Show::CLEAR:
-        noteClear();
-        clearNoted_ = false;
-        // For a player who reads plain lines, the clear is one empty line;
-        // clears with nothing shown between them make one too.
-        if (clears_ == Clears::SCREEN) {
-          bytes += terminalBytes(value);
-        } else if (clears_ == Clears::EMPTY_LINE && !emptyLineLast_) {
-          bytes += clearEndsRow_ ? "\n\n" : "\n";
-          emptyLineLast_ = true;
-        }
-        continue;
-      case Show::GAME_COLOURS:
-        row_ = {};
-        break;
-      case Show::TEXT:
-      case Show::TYPED:
-      case Show::TITLE_FRAME:
-        emptyLineLast_ = false;
-        break;
-      case Show::LINE_WANTED:
-        emptyLineLast_ = emptyLineLast_ && value.text.empty();
-        break;
-      default:
-        break;
+    if (value.what == Show::CLEAR) {
+      noteClear();
+      clearNoted_ = false;
+    } else if (value.what == Show::GAME_COLOURS) {
+      row_ = {};
     }
-    bytes += terminalBytes(value);
+    if (clears_ != Clears::EMPTY_LINE) {
+      if (value.what != Show::CLEAR || clears_ == Clears::SCREEN) {
+        bytes += terminalBytes(value);
+      }
+    } else if (value.what != Show::ENTERED) {
+      // For a player who reads plain lines, the clear is an empty line.
+      // What the player typed the terminal showed itself.
+      bytes += plain_.take(value);
+    }
   }
   return bytes;
+}
+
+void TerminalRows::echoed(std::string_view typed, int width) {
+  advanceRow(typed, width, &row_);
+  plain_.passed(typed);
 }
 
 OutputKind terminalOutputKind(bool outputIsTerminal, const char* term) {

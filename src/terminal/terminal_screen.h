@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/plain_lines.h"
 #include "console/shown.h"
 #include "terminal/window_fit.h"
 
@@ -29,10 +30,10 @@ std::string terminalBytes(std::span<const Shown> shown);
 bool startsFreshScreen(const Shown& shown);
 
 // What a terminal has been shown, as far as laying out what comes next needs
-// it: where the cursor stands on its row, and, where a clear is shown as an
-// empty line, whether the last thing shown was one. A front end whose
-// console is a terminal keeps one, lays the game's texts out through it and
-// writes the bytes it makes of each group of values.
+// it: where the cursor stands on its row, and, for a player who reads plain
+// lines, the plain lines so far. A front end whose console is a terminal
+// keeps one, lays the game's texts out through it and writes the bytes it
+// makes of each group of values.
 class TerminalRows {
  public:
   explicit TerminalRows(Clears clears = Clears::SCREEN) : clears_(clears) {}
@@ -44,12 +45,12 @@ class TerminalRows {
   WrappedText layOut(const WrappedText& text, int width, bool afterClear);
   // The bytes for values shown together, in one write: text as laid out,
   // a newline for either line end, the sequences of escapes.h for a clear
-  // and the game's colours, or, where a clear is an empty line, one (two
-  // after a row that holds something; none right after another).
+  // and the game's colours; or, where a clear is an empty line, the plain
+  // lines of them all (plain_lines.h).
   std::string bytes(std::span<const Shown> shown);
   // What the player typed, as the terminal itself showed it (its echo in
   // line mode, the Enter included).
-  void echoed(std::string_view typed, int width) { advanceRow(typed, width, &row_); }
+  void echoed(std::string_view typed, int width);
   // Where the cursor stands: the line editor starts there, and tells where
   // its line left it.
   ScreenRow& row() { return row_; }
@@ -59,11 +60,10 @@ class TerminalRows {
 
   Clears clears_;
   ScreenRow row_;
-  // A clear was laid out after, and is still to be shown: the row it ended
-  // was noted then.
+  // A clear was laid out after, and is still to be shown: the row was
+  // started afresh then.
   bool clearNoted_ = false;
-  bool clearEndsRow_ = false;
-  bool emptyLineLast_ = false;
+  PlainLines plain_{PlainLines::Soft::AS_NEWLINE, PlainLines::Title::EVERY_FRAME};
 };
 
 // What a program's output is.
