@@ -3,6 +3,8 @@
 // may send to a given output at all.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "console/console.h"
 #include "console/plain_lines.h"
 #include "console/shown.h"
+#include "terminal/escapes.h"
 #include "terminal/window_fit.h"
 
 namespace tallowmere {
@@ -64,6 +67,34 @@ class TerminalRows {
   // started afresh then.
   bool clearNoted_ = false;
   PlainLines plain_{PlainLines::Soft::AS_NEWLINE, PlainLines::Title::EVERY_FRAME};
+};
+
+// What undoes the game's changes to a terminal's screen, in the order they
+// must go: its colours first, while still on the game's screen, then the
+// shell's screen back. Built in a fixed buffer, without allocating, so that
+// a signal handler (or a console's control handler) writes it in one write
+// and nothing can come between the two.
+class ScreenUndo {
+ public:
+  ScreenUndo(bool colours, bool gameScreen) {
+    if (colours) {
+      append(escapes::RESET_COLOURS);
+    }
+    if (gameScreen) {
+      append(escapes::LEAVE_GAME_SCREEN);
+    }
+  }
+  std::string_view bytes() const { return {bytes_.data(), size_}; }
+
+ private:
+  void append(std::string_view sequence) {
+    for (const char c : sequence) {
+      bytes_[size_++] = c;
+    }
+  }
+
+  std::array<char, escapes::RESET_COLOURS.size() + escapes::LEAVE_GAME_SCREEN.size()> bytes_{};
+  std::size_t size_ = 0;
 };
 
 // What a program's output is.

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -287,22 +286,10 @@ void TerminalConsole::PauseClock::sleepUntilNs(std::int64_t deadlineNs) {
 }
 
 void restoreTerminal() {
-  // Colours first, while still on the game's screen, then the shell's
-  // screen; in one write, so nothing can come between the two.
-  std::array<char, escapes::RESET_COLOURS.size() + escapes::LEAVE_GAME_SCREEN.size()> undo{};
-  std::size_t size = 0;
-  if (terminal.coloursChanged != 0) {
-    terminal.coloursChanged = 0;
-    std::memcpy(undo.data(), escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
-    size += escapes::RESET_COLOURS.size();
-  }
-  if (terminal.onGameScreen != 0) {
-    terminal.onGameScreen = 0;
-    std::memcpy(undo.data() + size, escapes::LEAVE_GAME_SCREEN.data(),
-                escapes::LEAVE_GAME_SCREEN.size());
-    size += escapes::LEAVE_GAME_SCREEN.size();
-  }
-  writeAll(terminal.output, std::string_view(undo.data(), size));
+  const ScreenUndo undo(terminal.coloursChanged != 0, terminal.onGameScreen != 0);
+  terminal.coloursChanged = 0;
+  terminal.onGameScreen = 0;
+  writeAll(terminal.output, undo.bytes());
   if (terminal.modesChanged != 0 && terminal.haveOriginalModes != 0) {
     tcsetattr(terminal.input, TCSANOW, &terminal.originalModes);
     terminal.modesChanged = 0;

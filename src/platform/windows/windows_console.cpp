@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -107,26 +106,15 @@ void paintByConsoleApi(WORD attributes) {
 }
 
 void restoreUnlocked() {
-  // Colours first, while still on the game's screen, then the shell's
-  // screen back; in one write, so nothing can come between the two.
-  std::array<char, escapes::RESET_COLOURS.size() + escapes::LEAVE_GAME_SCREEN.size()> undo{};
-  std::size_t size = 0;
-  if (coloursChanged.exchange(false)) {
-    if (found.escapes) {
-      std::memcpy(undo.data(), escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
-      size += escapes::RESET_COLOURS.size();
-    } else {
-      // No screen of its own to leave: the window takes the console's own
-      // colours again, with no cell left in the game's.
-      paintByConsoleApi(found.attributes);
-    }
+  const bool colours = coloursChanged.exchange(false);
+  if (colours && !found.escapes) {
+    // No screen of its own to leave: the window takes the console's own
+    // colours again, with no cell left in the game's.
+    paintByConsoleApi(found.attributes);
   }
-  if (onGameScreen.exchange(false)) {
-    std::memcpy(undo.data() + size, escapes::LEAVE_GAME_SCREEN.data(),
-                escapes::LEAVE_GAME_SCREEN.size());
-    size += escapes::LEAVE_GAME_SCREEN.size();
-  }
-  writeAll(found.output, std::string_view(undo.data(), size));
+  // As on a POSIX terminal, where the console takes the escapes.
+  const ScreenUndo undo(colours && found.escapes, onGameScreen.exchange(false));
+  writeAll(found.output, undo.bytes());
   if (modesChanged.exchange(false)) {
     if (found.outputIsConsole) {
       SetConsoleMode(found.output, found.outputMode);
