@@ -121,6 +121,18 @@ std::string LineEditor::fitWindow(int width) {
   return echo;
 }
 
+std::string LineEditor::drawAgain() {
+  cursorRow_ = 0;
+  pastFullRow_ = false;
+  drawn_.clear();
+  drawnCursor_ = 0;
+  std::string echo;
+  if (!text_.empty()) {
+    redraw(echo);
+  }
+  return echo;
+}
+
 bool LineEditor::lineBelowPrompt() const {
   return width_ > 0 && prompt_.column >= width_;
 }
@@ -437,6 +449,13 @@ std::size_t LineEditor::nextCharacter(std::size_t at) const {
 
 std::string EditedLines::readLine(KeyTerminal& terminal, ScreenRow& row) {
   editor_.startLine(row, terminal.columns());
+  reading_ = true;
+  std::string line = edit(terminal, row);
+  reading_ = false;
+  return line;
+}
+
+std::string EditedLines::edit(KeyTerminal& terminal, ScreenRow& row) {
   while (true) {
     if (typedAhead_.empty()) {
       KeyTerminal::Keys got = terminal.waitForKeys();

@@ -68,6 +68,10 @@ class LineEditor {
   // below it: after the prompt when it still fits on its row, else from the
   // start of the row below.
   std::string fitWindow(int width);
+  // Returns what draws the line anew, as it stands, from where its prompt
+  // left the cursor: the screen was drawn again up to the prompt (after
+  // Ctrl-Z and fg), and the line's earlier drawing is gone with it.
+  std::string drawAgain();
   // The line as it stands, and where the cursor is in it (in bytes, always
   // at the start of a character a reader sees as one, or at the end).
   const std::string& text() const { return text_; }
@@ -170,10 +174,15 @@ class EditedLines {
   std::string readLine(KeyTerminal& terminal, ScreenRow& row);
   // Whether keys typed ahead wait for the next line.
   bool keysHeld() const { return !typedAhead_.empty(); }
+  // While a line is read: what draws it anew (LineEditor::drawAgain).
+  std::string drawAgain() { return reading_ ? editor_.drawAgain() : std::string(); }
 
  private:
+  std::string edit(KeyTerminal& terminal, ScreenRow& row);
+
   LineEditor editor_;
   std::string typedAhead_;
+  bool reading_ = false;
 };
 
 }  // namespace tallowmere

@@ -372,12 +372,13 @@ void TerminalConsole::takeTerminalBack() {
   if (!screen_.features.ownScreen) {
     return;
   }
-  // The game's screen, in its colours, and everything it showed since its
-  // last clear (the line being edited included, as the editor drew it), in
-  // one write.
+  // The game's screen, in its colours, everything it showed since its last
+  // clear, and the line being edited drawn anew after its prompt, in one
+  // write.
   std::string bytes(escapes::ENTER_GAME_SCREEN);
   bytes += coloursSet_ ? escapes::GAME_COLOURS : escapes::CLEAR_SCREEN;
   bytes += shownSinceClear_;
+  bytes += lines_.drawAgain();
   terminal.onGameScreen = 1;
   terminal.coloursChanged = coloursSet_ ? 1 : 0;
   writeAll(output_, bytes);
@@ -462,7 +463,6 @@ void TerminalConsole::show(std::span<const Shown> shown) {
 }
 
 void TerminalConsole::draw(std::string_view echo) {
-  keep(echo, false);
   put(echo);
 }
 
@@ -492,6 +492,9 @@ std::string TerminalConsole::readInput() {
   if (editingLines_) {
     std::string line = lines_.readLine(*this, rows_.row());
     inputEnded_ = line.empty();
+    // The screen keeps the line as it was entered, as a terminal in line
+    // mode shows it: the editor's drawing of it was for the window then.
+    keep(line, false);
     return line;
   }
   std::string chunk = waitForKeys().keys;

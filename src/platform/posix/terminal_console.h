@@ -112,7 +112,7 @@ class TerminalConsole final : public ConsoleBackend, private KeyTerminal {
   EditedLines lines_;
   bool inputEnded_ = false;
   // What the game's screen shows: everything written since its last clear,
-  // with the player's lines as drawn.
+  // with the player's lines as entered.
   std::string shownSinceClear_;
 };
 
