@@ -72,10 +72,6 @@ class LineEditor {
   // left the cursor: the screen was drawn again up to the prompt (after
   // Ctrl-Z and fg), and the line's earlier drawing is gone with it.
   std::string drawAgain();
-  // The line as it stands, and where the cursor is in it (in bytes, always
-  // at the start of a character a reader sees as one, or at the end).
-  const std::string& text() const { return text_; }
-  std::size_t cursor() const { return cursor_; }
 
  private:
   // A cell of the window, in rows below the prompt's row.

@@ -33,14 +33,6 @@ std::string_view terminalBytes(const Shown& shown) {
   return {};
 }
 
-std::string terminalBytes(std::span<const Shown> shown) {
-  std::string bytes;
-  for (const Shown& value : shown) {
-    bytes += terminalBytes(value);
-  }
-  return bytes;
-}
-
 bool startsFreshScreen(const Shown& shown) {
   return shown.what == Show::CLEAR || shown.what == Show::GAME_COLOURS;
 }

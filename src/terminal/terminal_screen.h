@@ -25,9 +25,6 @@ namespace tallowmere {
 // output.
 std::string_view terminalBytes(const Shown& shown);
 
-// The bytes of values shown together, for one write.
-std::string terminalBytes(std::span<const Shown> shown);
-
 // Whether `shown` leaves a fresh screen behind: what the screen showed
 // before it is gone.
 bool startsFreshScreen(const Shown& shown);

@@ -166,8 +166,6 @@ TEST(TerminalBytes, EncodeEachValueInOneWay) {
     EXPECT_EQ(startsFreshScreen(row.shown),
               row.shown.what == Show::CLEAR || row.shown.what == Show::GAME_COLOURS);
   }
-  const std::vector<Shown> frame = {{Show::CLEAR}, {Show::TITLE_FRAME, "T\n"}};
-  EXPECT_EQ(terminalBytes(frame), std::string(escapes::CLEAR_SCREEN) + "T\n");
 }
 
 // Plain lines: one empty line for a row of clears, two line ends when a row

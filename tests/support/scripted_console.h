@@ -130,8 +130,11 @@ class ScriptedScreen final : public ConsoleBackend, private KeyTerminal {
   long elapsedMs() const { return clock_.elapsedMs(); }
   long reads() const { return reads_; }
   // How many times the screen was shown text (a typed character counts
-  // once).
-  long textWrites() const { return textWrites_; }
+  // once), so far.
+  long textWrites() {
+    notePauses();
+    return textWrites_;
+  }
   // The input nobody has taken yet.
   std::string_view unread() const { return std::string_view(input_).substr(taken_); }
 
@@ -204,7 +207,7 @@ class ScriptedConsole final : private ScriptedScreenHolder, public Console {
   long elapsedMs() const { return screen_.elapsedMs(); }
   // How many times the game read from the console, and wrote text to it.
   long reads() const { return screen_.reads(); }
-  long writes() const { return screen_.textWrites(); }
+  long writes() { return screen_.textWrites(); }
   std::string_view unread() const { return screen_.unread(); }
   void setScreenColumns(int columns) { screen_.setScreenColumns(columns); }
   ScriptedScreen& screen() { return screen_; }

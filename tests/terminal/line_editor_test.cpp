@@ -206,7 +206,6 @@ TEST(Editor, TheLineLimitTakesOnlyWholeCharacters) {
       const std::string full(LineEditor::MOST_TYPED - c.free, 'a');
       editor.type(full);
       feed(editor, c.keys, oneByOne);
-      EXPECT_EQ(editor.text(), full + c.taken);
       EXPECT_EQ(editor.type("\r").delivered, full + c.taken + "\n");
     }
   }
