@@ -34,20 +34,10 @@ enum class Pacing { REAL_TIME, INSTANT };
 // Returned by readChar when no more input will ever come.
 inline constexpr int END_OF_INPUT = -1;
 
-// How a screen shows a clear.
-enum class Clears {
-  // It is never shown: the output is a pipe, a file or a dumb terminal,
-  // which get the game's text alone.
-  NOT_SHOWN,
-  // The screen is cleared (on a terminal, the game's own screen).
-  SCREEN,
-  // As one empty line, for a player who reads plain lines in order.
-  EMPTY_LINE,
-};
-
-// What a screen can be sent besides text.
+// What a screen can be sent besides text and clears (which the console
+// holds back the same way for every screen, and each screen shows in its
+// own way, or not at all).
 struct ScreenFeatures {
-  Clears clears = Clears::NOT_SHOWN;
   // The game's colours.
   bool colours = false;
   // A person reads the output line by line as it comes (a dumb terminal, a

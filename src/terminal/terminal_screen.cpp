@@ -93,7 +93,7 @@ TerminalScreen decideTerminalScreen(OutputKind output, const char* noColor, bool
   TerminalScreen screen;
   screen.features.storyOnly = output == OutputKind::STREAM;
   if (plain) {
-    screen.features.clears = Clears::EMPTY_LINE;
+    screen.clears = Clears::EMPTY_LINE;
     screen.features.linesOnly = true;
     return screen;
   }
@@ -105,7 +105,7 @@ TerminalScreen decideTerminalScreen(OutputKind output, const char* noColor, bool
       break;
     case OutputKind::SCREEN:
       screen.editsLines = true;
-      screen.features.clears = Clears::SCREEN;
+      screen.clears = Clears::SCREEN;
       screen.features.colours = !isSet(noColor);
       screen.features.ownScreen = true;
       break;

@@ -29,6 +29,17 @@ std::string_view terminalBytes(const Shown& shown);
 // before it is gone.
 bool startsFreshScreen(const Shown& shown);
 
+// How a terminal shows a clear.
+enum class Clears {
+  // It is never shown: the output is a pipe, a file or a dumb terminal,
+  // which get the game's text alone.
+  NOT_SHOWN,
+  // The screen is cleared (on a terminal, the game's own screen).
+  SCREEN,
+  // As one empty line, for a player who reads plain lines in order.
+  EMPTY_LINE,
+};
+
 // What a terminal has been shown, as far as laying out what comes next needs
 // it: where the cursor stands on its row, and, for a player who reads plain
 // lines, the plain lines so far. A front end whose console is a terminal
@@ -118,6 +129,7 @@ bool isSet(const char* value);
 struct TerminalScreen {
   // The game edits the lines itself, where the keyboard is a terminal's.
   bool editsLines = false;
+  Clears clears = Clears::NOT_SHOWN;
   ScreenFeatures features;
 };
 

@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "line wanted:>\nentered:look at dresse\n"},
                       // However a screen shows a clear (plain lines show one as an empty
                       // line), it is held back the same way.
-                      ShownCase{"AClearIsHeldTheSameWayWhereItIsAnEmptyLine",
+                      ShownCase{"AClearIsHeldTheSameWayOnAScreenOfPlainLines",
                                 [](Console& c, ScriptedScreen& s) {
-                                  s.setFeatures({Clears::EMPTY_LINE, false, true});
+                                  s.setFeatures({.linesOnly = true});
                                   c.setColours();
                                   c.write("abc");
                                   c.clear();
@@ -233,7 +233,7 @@ TEST(TerminalScreenPolicy, IsDecidedOnceForEveryTerminal) {
     const TerminalScreen screen = decideTerminalScreen(row.output, row.noColor, row.plain);
     EXPECT_EQ(screen.features.ownScreen, row.ownScreen) << row.name;
     EXPECT_EQ(screen.editsLines, row.editsLines) << row.name;
-    EXPECT_EQ(screen.features.clears, row.clears) << row.name;
+    EXPECT_EQ(screen.clears, row.clears) << row.name;
     EXPECT_EQ(screen.features.colours, row.colours) << row.name;
     EXPECT_EQ(screen.features.linesOnly, row.linesOnly) << row.name;
     EXPECT_EQ(screen.features.storyOnly, row.storyOnly) << row.name;

@@ -231,7 +231,7 @@ TEST_F(ProgressFile, BesideAnOutputOfTheStoryAloneTheNoticeGoesAside) {
   {
     Transcript transcript(kept.get(), "1.0", std::tm{});
     ScriptedConsole console("");
-    console.screen().setFeatures({.clears = Clears::NOT_SHOWN, .storyOnly = true});
+    console.screen().setFeatures({.storyOnly = true});
     console.keepTranscript(transcript);
     Game game{console};
     saveLevel(game, 1);

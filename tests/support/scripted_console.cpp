@@ -192,7 +192,7 @@ std::vector<Shown> viewOf(const std::vector<KeptShown>& kept) {
 
 std::vector<ScreenWrite> ScriptedScreen::writes() const {
   // A terminal that shows clears as this screen does.
-  TerminalRows rows(features_.clears);
+  TerminalRows rows(clears_);
   std::vector<ScreenWrite> writes;
   for (const Group& group : shown_) {
     if (!group.echo.empty()) {

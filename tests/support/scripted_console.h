@@ -96,8 +96,10 @@ class ScriptedScreen final : public ConsoleBackend, private KeyTerminal {
   void setScreenColumns(int columns) { columns_ = columns; }
   // Pretends the player chose this speed on the console's own controls.
   void setChosenSpeed(std::optional<TextSpeed> speed) { chosenSpeed_ = speed; }
-  // By default the screen takes clears and colours.
+  // By default the screen takes colours.
   void setFeatures(ScreenFeatures features) { features_ = features; }
+  // How the terminal of writes() shows a clear: by default it clears.
+  void setClears(Clears clears) { clears_ = clears; }
   // By default what the player types shows as it is typed (on a window of
   // a width, it moves the cursor on).
   void setEchoes(bool echoes) { echoes_ = echoes; }
@@ -166,7 +168,8 @@ class ScriptedScreen final : public ConsoleBackend, private KeyTerminal {
   long textWrites_ = 0;
   int columns_ = 0;
   TerminalRows rows_;
-  ScreenFeatures features_{Clears::SCREEN, true, false};
+  ScreenFeatures features_{.colours = true};
+  Clears clears_ = Clears::SCREEN;
   bool echoes_ = true;
   bool wholeInputPerRead_ = false;
   std::optional<TextSpeed> chosenSpeed_;

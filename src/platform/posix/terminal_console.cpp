@@ -312,7 +312,7 @@ TerminalConsole::TerminalConsole(Pacing pacing, bool plain)
   terminal.owned = true;
   const OutputKind output = terminalOutputKind(outputIsTerminal_, std::getenv("TERM"));
   screen_ = decideTerminalScreen(output, std::getenv("NO_COLOR"), plain);
-  rows_ = TerminalRows(screen_.features.clears);
+  rows_ = TerminalRows(screen_.clears);
   if (outputIsTerminal_) {
     waitForForeground(output_);
   } else if (inputIsTerminal_) {

@@ -48,7 +48,7 @@ class WebConsole final : public ConsoleBackend {
   // its prompt. The text field edits the line.
   std::string readInput() override;
   bool keyWaiting() override;
-  ScreenFeatures features() override { return {Clears::SCREEN, true, false}; }
+  ScreenFeatures features() override { return {.colours = true}; }
   std::optional<TextSpeed> chosenSpeed() override;
 
  private:

@@ -215,7 +215,7 @@ WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes, bool plain
   found.outputIsConsole = GetConsoleMode(found.output, &found.outputMode) != 0;
   screen_ = decideTerminalScreen(found.outputIsConsole ? OutputKind::SCREEN : OutputKind::STREAM,
                                  std::getenv("NO_COLOR"), plain);
-  rows_ = TerminalRows(screen_.features.clears);
+  rows_ = TerminalRows(screen_.clears);
 
   static const bool registered = std::atexit(restoreAtExit) == 0;
   static_cast<void>(registered);
@@ -279,9 +279,8 @@ void WindowsConsole::show(std::span<const Shown> shown) {
       coloursChanged = true;
     }
     const std::string valueBytes = rows_.bytes(std::span<const Shown>(&value, 1));
-    const bool byApi =
-        !found.escapes && startsFreshScreen(value) &&
-        (value.what == Show::GAME_COLOURS || screen_.features.clears == Clears::SCREEN);
+    const bool byApi = !found.escapes && startsFreshScreen(value) &&
+                       (value.what == Show::GAME_COLOURS || screen_.clears == Clears::SCREEN);
     if (!byApi) {
       bytes += valueBytes;
       continue;

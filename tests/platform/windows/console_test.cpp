@@ -163,7 +163,6 @@ TEST_F(RealConsole, WithoutEscapesTheConsoleApiPaintsClearsAndPutsBack) {
 TEST_F(RealConsole, PlainLinesLeaveTheConsoleAsItIs) {
   {
     WindowsConsole screen(Pacing::INSTANT, ConsoleEscapes::WHERE_UNDERSTOOD, true);
-    EXPECT_EQ(screen.features().clears, Clears::EMPTY_LINE);
     EXPECT_FALSE(screen.features().colours);
     Console console(screen);
     console.setColours();
