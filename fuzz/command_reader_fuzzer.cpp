@@ -25,14 +25,15 @@ constexpr int EDITED_COLUMNS = 30;
   std::abort();
 }
 
-// Reads commands from `bytes` until the input is over, as `input` hands
-// them over.
-void readAll(std::string_view bytes, tallowmere::LineInput input) {
+// Reads commands from `bytes` until the input is over, as a terminal in line
+// mode hands them over or (`edited`) as keys its editor edits.
+void readAll(std::string_view bytes, bool edited) {
   tallowmere::testing::ScriptedConsole console{std::string(bytes)};
-  const bool asTyped = input == tallowmere::LineInput::CONSOLE;
-  if (!asTyped) {
-    // The keys as pressed, edited by the game on a narrow window.
-    console.screen().setLineInput(input);
+  const bool asTyped = !edited;
+  if (edited) {
+    // The keys as pressed, edited by the terminal's editor on a narrow
+    // window.
+    console.screen().setEditedLines();
     console.setScreenColumns(EDITED_COLUMNS);
   }
   tallowmere::Game game{console};
@@ -61,7 +62,7 @@ void readAll(std::string_view bytes, tallowmere::LineInput input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  readAll(bytes, tallowmere::LineInput::CONSOLE);
-  readAll(bytes, tallowmere::LineInput::EDITED);
+  readAll(bytes, false);
+  readAll(bytes, true);
   return 0;
 }

@@ -170,9 +170,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 // One run of the whole game: the save file as given, the keys as typed, read
-// as `input` on a window `columns` wide (0: none).
-void playOnce(std::string_view saved, std::string_view typed, tallowmere::LineInput input,
-              int columns) {
+// as a terminal in line mode hands them over or (`edited`) as keys its
+// editor edits, on a window `columns` wide (0: none).
+void playOnce(std::string_view saved, std::string_view typed, bool edited, int columns) {
   enter(gameFolder);
   if (unlink(SAVE_FILE) != 0 && errno != ENOENT) {
     fail("cannot remove the save file");
@@ -182,8 +182,8 @@ void playOnce(std::string_view saved, std::string_view typed, tallowmere::LineIn
   }
 
   tallowmere::testing::ScriptedConsole console{std::string(typed), KEY_ARRIVES_AFTER_MS};
-  if (input != tallowmere::LineInput::CONSOLE) {
-    console.screen().setLineInput(input);
+  if (edited) {
+    console.screen().setEditedLines();
   }
   console.setScreenColumns(columns);
   int status = 0;
@@ -194,7 +194,7 @@ void playOnce(std::string_view saved, std::string_view typed, tallowmere::LineIn
   }
   // The game only gives up on a read that found the input over. (Keys
   // typed after Ctrl-D, where the game edits the lines, are never read.)
-  if (input == tallowmere::LineInput::CONSOLE && console.quitting() && !console.unread().empty()) {
+  if (!edited && console.quitting() && !console.unread().empty()) {
     fail("the game quit with input left", std::string(console.unread()));
   }
   // The save file is never lost, and the game only ever writes a checkpoint.
@@ -223,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // As a terminal in line mode hands the lines over, and as the keys come
   // from a keyboard whose lines the game edits itself, on a narrow window.
-  playOnce(saved, typed, tallowmere::LineInput::CONSOLE, 0);
-  playOnce(saved, typed, tallowmere::LineInput::EDITED, EDITED_COLUMNS);
+  playOnce(saved, typed, false, 0);
+  playOnce(saved, typed, true, EDITED_COLUMNS);
   return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the tables by which the game counts a typed line's cells and
-groups its characters, from the Unicode Character Database.
+"""Writes the tables by which the game counts the cells of a typed line,
+from the Unicode Character Database.
 
 The database comes from Debian's unicode-data package (/usr/share/unicode);
 another copy of the same files can be named with --ucd. Run again, and review
@@ -8,9 +8,12 @@ the diff, when the package brings a new version of Unicode:
 
     python3 tools/unicode_tables.py
 
-writes src/console/unicode_tables.h (the widths and the grapheme break
-classes) and tests/console/grapheme_break_cases.h (the database's own
-grapheme break test, which the game's tests play against its grouping).
+writes src/terminal/unicode_tables.h: the characters that take two cells of
+a terminal, and those that take none. That is what the game needs of Unicode
+for a command of a few words typed at its prompt: to place the cursor and
+break rows as the terminal does, and to keep an accent with the letter it is
+typed on. (A zero width character goes with the one before it; the
+segmentation of emoji sequences and flags is no part of it.)
 """
 
 import argparse
@@ -19,8 +22,7 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-TABLES = ROOT / "src/console/unicode_tables.h"
-CASES = ROOT / "tests/console/grapheme_break_cases.h"
+TABLES = ROOT / "src/terminal/unicode_tables.h"
 LAST_CODE_POINT = 0x10FFFF
 
 # Hangul medial vowels and final consonants: a terminal draws them into the
@@ -32,24 +34,6 @@ SOFT_HYPHEN = 0x00AD
 # Unassigned code points that East_Asian_Width gives W (its file's header).
 WIDE_WHEN_UNASSIGNED = [(0x3400, 0x4DBF), (0x4E00, 0x9FFF), (0xF900, 0xFAFF),
                         (0x20000, 0x2FFFD), (0x30000, 0x3FFFD)]
-# Precomposed Hangul syllables, grouped by formula in the game's code
-# (LV where no final consonant is part of the syllable, LVT otherwise).
-HANGUL_SYLLABLES = (0xAC00, 0xD7A3)
-HANGUL_FINALS = 28
-
-BREAK_CLASSES = {
-    "CR": "CR",
-    "LF": "LF",
-    "Control": "CONTROL",
-    "Extend": "EXTEND",
-    "ZWJ": "ZWJ",
-    "Regional_Indicator": "REGIONAL_INDICATOR",
-    "Prepend": "PREPEND",
-    "SpacingMark": "SPACING_MARK",
-    "L": "L",
-    "V": "V",
-    "T": "T",
-}
 
 
 def property_lines(path):
@@ -127,36 +111,6 @@ def widths(ucd):
     return ranges_of(wide), ranges_of(zero)
 
 
-def break_classes(ucd):
-    classes = {}
-    for first, last, value in property_lines(ucd / "auxiliary/GraphemeBreakProperty.txt"):
-        for c in range(first, last + 1):
-            classes[c] = value
-    first, last = HANGUL_SYLLABLES
-    for c in range(first, last + 1):
-        expected = "LV" if (c - first) % HANGUL_FINALS == 0 else "LVT"
-        if classes.pop(c, None) != expected:
-            sys.exit(f"U+{c:04X}: the Hangul syllable formula no longer holds")
-    if any(value in ("LV", "LVT") for value in classes.values()):
-        sys.exit("LV or LVT outside the Hangul syllables: extend the formula")
-    for first, last, value in property_lines(ucd / "emoji/emoji-data.txt"):
-        if value != "Extended_Pictographic":
-            continue
-        for c in range(first, last + 1):
-            if c in classes:
-                sys.exit(f"U+{c:04X} is Extended_Pictographic and {classes[c]}: one class each")
-            classes[c] = "Extended_Pictographic"
-    names = dict(BREAK_CLASSES, Extended_Pictographic="EXTENDED_PICTOGRAPHIC")
-    runs = []
-    for c in sorted(classes):
-        name = names[classes[c]]
-        if runs and runs[-1][1] == c - 1 and runs[-1][2] == name:
-            runs[-1][1] = c
-        else:
-            runs.append([c, c, name])
-    return [tuple(run) for run in runs]
-
-
 def packed(entries, indent="    ", limit=100):
     """Entries separated by commas, as many to a line as fit."""
     lines, line = [], indent
@@ -171,18 +125,16 @@ def packed(entries, indent="    ", limit=100):
     return "\n".join(lines)
 
 
-def tables_header(version, wide, zero, breaks):
+def tables_header(version, wide, zero):
     code = lambda c: f"0x{c:04X}"
     wide_entries = [f"{{{code(a)}, {code(b)}}}" for a, b in wide]
     zero_entries = [f"{{{code(a)}, {code(b)}}}" for a, b in zero]
-    break_entries = [f"{{{code(a)}, {code(b)}, G::{name}}}" for a, b, name in breaks]
-    return f"""// The widths and grapheme break classes of the characters a player may type,
-// from the Unicode Character Database {version}.
+    return f"""// The widths of the characters a player may type, from the Unicode
+// Character Database {version}.
 //
 // Written by tools/unicode_tables.py: do not edit, run the script again.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 namespace tallowmere {{
@@ -194,37 +146,6 @@ struct CodeRange {{
   char32_t first;
   char32_t last;
 }};
-
-// How a character joins the ones around it into what a reader sees as one
-// character (a grapheme cluster); OTHER for every code point not listed, and
-// LV or LVT for the precomposed Hangul syllables, which follow a formula.
-enum class GraphemeBreak : std::uint8_t {{
-  OTHER,
-  CR,
-  LF,
-  CONTROL,
-  EXTEND,
-  ZWJ,
-  REGIONAL_INDICATOR,
-  PREPEND,
-  SPACING_MARK,
-  L,
-  V,
-  T,
-  LV,
-  LVT,
-  EXTENDED_PICTOGRAPHIC,
-}};
-
-struct GraphemeRange {{
-  char32_t first;
-  char32_t last;
-  GraphemeBreak kind;
-}};
-
-constexpr CodeRange HANGUL_SYLLABLES = {{{code(HANGUL_SYLLABLES[0])}, {code(HANGUL_SYLLABLES[1])}}};
-// Every HANGUL_FINALS-th syllable, from the first, has no final consonant.
-constexpr char32_t HANGUL_FINALS = {HANGUL_FINALS};
 
 // clang-format off
 
@@ -240,39 +161,6 @@ constexpr CodeRange ZERO_WIDTH_CHARACTERS[] = {{
 {packed(zero_entries)}
 }};
 
-using G = GraphemeBreak;
-constexpr GraphemeRange GRAPHEME_BREAKS[] = {{
-{packed(break_entries)}
-}};
-
-// clang-format on
-
-}}  // namespace tallowmere
-"""
-
-
-def cases_header(version, ucd):
-    cases = []
-    for line in (ucd / "auxiliary/GraphemeBreakTest.txt").read_text(encoding="utf-8").splitlines():
-        data = line.split("#", 1)[0].strip()
-        if data:
-            cases.append(data.replace("÷", "/").replace("×", "x"))
-    entries = [f'"{case}"' for case in cases]
-    return f"""// The grapheme break test of the Unicode Character Database {version}: code
-// points in hexadecimal, with "/" where a new character starts and "x" where
-// the one before goes on.
-//
-// Written by tools/unicode_tables.py: do not edit, run the script again.
-#pragma once
-
-#include <string_view>
-
-namespace tallowmere {{
-
-// clang-format off
-constexpr std::string_view GRAPHEME_BREAK_CASES[] = {{
-{packed(entries, indent="    ")}
-}};
 // clang-format on
 
 }}  // namespace tallowmere
@@ -285,12 +173,8 @@ def main():
                         help="the Unicode Character Database's folder")
     ucd = parser.parse_args().ucd
     version = version_of(ucd / "EastAsianWidth.txt")
-    for other in ("auxiliary/GraphemeBreakProperty.txt", "auxiliary/GraphemeBreakTest.txt"):
-        if version_of(ucd / other) != version:
-            sys.exit(f"{other} is not of Unicode {version}")
     wide, zero = widths(ucd)
-    TABLES.write_text(tables_header(version, wide, zero, break_classes(ucd)), encoding="utf-8")
-    CASES.write_text(cases_header(version, ucd), encoding="utf-8")
+    TABLES.write_text(tables_header(version, wide, zero), encoding="utf-8")
     print(f"Unicode {version}: {len(wide)} wide runs, {len(zero)} zero-width runs")
 
 

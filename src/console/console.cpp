@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,20 +12,20 @@
 namespace tallowmere {
 namespace {
 
-// Reads ask the console for this much at a time; a terminal in line mode
-// hands over one line per read anyway.
-constexpr std::size_t INPUT_CHUNK = 4096;
-
-// Appends `laidOut` as values: its runs of text, and each newline as the
-// story's own line end or a soft one. The values point into `laidOut`.
-void appendText(const WrappedText& laidOut, std::vector<Shown>& shown) {
+// Appends `laidOut` as values: its runs of text (or, `typed`, each of its
+// characters), and each newline as the story's own line end or a soft one.
+// The values point into `laidOut`.
+void appendText(const WrappedText& laidOut, std::vector<Shown>& shown, bool typed = false) {
   const std::string_view text = laidOut.text;
   auto soft = laidOut.wrapPoints.begin();
   std::size_t from = 0;
   while (from < text.size()) {
     const std::size_t newline = text.find('\n', from);
     const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
-    if (end > from) {
+    for (std::size_t at = from; typed && at < end; ++at) {
+      shown.push_back({Show::TYPED, text.substr(at, 1)});
+    }
+    if (!typed && end > from) {
       shown.push_back({Show::TEXT, text.substr(from, end - from)});
     }
     if (newline == std::string_view::npos) {
@@ -53,31 +52,16 @@ Console::~Console() {
 void Console::show(std::vector<Shown> shown) {
   tellEntered();
   if (clearPending_) {
-    clearPending_ = false;
     // The clear and what follows it go out together, so a title frame
-    // replaces the one before all at once. For a player who reads plain
-    // lines, the clear is one empty line.
-    // Clears with nothing shown between them make one empty line too.
-    std::vector<Shown> cleared;
-    if (backend_.features().clears != Clears::EMPTY_LINE) {
-      cleared.assign(1, Shown{Show::CLEAR});
-    } else if (!emptyLineLast_) {
-      cleared.assign(clearEndsRow_ ? 2 : 1, Shown{Show::LINE_END});
-      emptyLineLast_ = true;
-    }
+    // replaces the one before all at once.
+    clearPending_ = false;
+    std::vector<Shown> cleared(1, Shown{Show::CLEAR});
     cleared.insert(cleared.end(), shown.begin(), shown.end());
     shown = std::move(cleared);
   }
-  if (shown.empty()) {
-    return;
+  if (!shown.empty()) {
+    backend_.show(shown);
   }
-  for (const Shown& value : shown) {
-    if (value.what == Show::TEXT || value.what == Show::TYPED || value.what == Show::TITLE_FRAME ||
-        (value.what == Show::LINE_WANTED && !value.text.empty())) {
-      emptyLineLast_ = false;
-    }
-  }
-  backend_.show(shown);
 }
 
 void Console::tell(Shown shown) {
@@ -124,18 +108,21 @@ void Console::pause(int ms) {
   }
 }
 
+WrappedText Console::layOut(const WrappedText& text) {
+  const bool afterClear = std::exchange(freshScreen_, false);
+  return backend_.layOut(text, afterClear);
+}
+
 void Console::write(std::string_view text) {
-  record(WrappedText{std::string(text), {}});
-  writeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_));
+  write(WrappedText{std::string(text), {}});
 }
 
 void Console::write(const WrappedText& text) {
   record(text);
-  writeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_));
+  writeLaidOut(layOut(text));
 }
 
 void Console::writeLaidOut(const WrappedText& laidOut) {
-  onWrite(laidOut.text);
   // Any output other than a typed character ends a passage: the next pause
   // counts in full.
   deadlines_.restart();
@@ -148,13 +135,12 @@ void Console::writeLaidOut(const WrappedText& laidOut) {
 }
 
 void Console::type(std::string_view text, int delayMs) {
-  record(WrappedText{std::string(text), {}});
-  typeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_), delayMs);
+  type(WrappedText{std::string(text), {}}, delayMs);
 }
 
 void Console::type(const WrappedText& text, int delayMs) {
   record(text);
-  typeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_), delayMs);
+  typeLaidOut(layOut(text), delayMs);
 }
 
 void Console::typeLaidOut(const WrappedText& laidOut, int delayMs) {
@@ -168,50 +154,34 @@ void Console::typeLaidOut(const WrappedText& laidOut, int delayMs) {
     return;
   }
   const int pauseMs = typedDelayMs(speed, delayMs);
-  const std::string_view text = laidOut.text;
-  auto soft = laidOut.wrapPoints.begin();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    onTyped(text[i], pauseMs);
+  std::vector<Shown> characters;
+  appendText(laidOut, characters, true);
+  for (const Shown& character : characters) {
     passageOpen_ = true;
-    if (text[i] == '\n') {
-      while (soft != laidOut.wrapPoints.end() && *soft < i) {
-        ++soft;
-      }
-      const bool isSoft = soft != laidOut.wrapPoints.end() && *soft == i;
-      show({isSoft ? Show::SOFT_LINE_END : Show::LINE_END});
-    } else {
-      show({Show::TYPED, text.substr(i, 1)});
-    }
+    show(character);
     pause(pauseMs);
   }
 }
 
 void Console::showTitleFrame(std::string_view frame) {
-  const WrappedText laidOut = fitToWindow(frame, backend_.screenColumns(), &row_);
-  onWrite(laidOut.text);
+  const WrappedText laidOut = layOut(WrappedText{std::string(frame), {}});
   deadlines_.restart();
   record({Show::TITLE_FRAME, frame});
   show({Show::TITLE_FRAME, laidOut.text});
 }
 
 void Console::clear() {
-  onClear();
   endPassage();
   record({Show::CLEAR});
   deadlines_.restart();
   // Held back until the next write, pause or read, whichever comes first:
-  // the player sees the same screen at every moment the game waits.
-  if (backend_.features().clears != Clears::NOT_SHOWN) {
-    if (!clearPending_) {
-      clearEndsRow_ = row_.column > 0;
-    }
-    clearPending_ = true;
-  }
-  row_ = {};
+  // the player sees the same screen at every moment the game waits. How a
+  // screen shows it (or that it shows none) is its back end's.
+  clearPending_ = true;
+  freshScreen_ = true;
 }
 
 void Console::setColours() {
-  onColours();
   deadlines_.restart();
   if (!backend_.features().colours) {
     return;
@@ -219,12 +189,11 @@ void Console::setColours() {
   // The game's colours clear the window too, so that every cell takes them:
   // a clear held back until now is part of them.
   clearPending_ = false;
+  freshScreen_ = false;
   show({Show::GAME_COLOURS});
-  row_ = {};
 }
 
 void Console::sleep(int ms) {
-  onSleep(ms);
   endPassage();
   flushClear();
   pause(ms);
@@ -237,8 +206,7 @@ void Console::waitFor(Show wait, std::string_view prompt) {
     show({wait});
     return;
   }
-  const WrappedText laidOut = fitToWindow(prompt, backend_.screenColumns(), &row_);
-  onWrite(laidOut.text);
+  const WrappedText laidOut = layOut(WrappedText{std::string(prompt), {}});
   deadlines_.restart();
   show({wait, laidOut.text});
 }
@@ -250,7 +218,6 @@ void Console::notice(std::string_view text) {
     write(line);
     return;
   }
-  onNoticeAside(text);
   record(WrappedText{line, {}});
   tell({Show::NOTICE_ASIDE, text});
 }
@@ -267,96 +234,19 @@ void Console::beginRead() {
   deadlines_.restart();
 }
 
-std::optional<std::string> Console::readKeys(bool editing) {
-  char chunk[INPUT_CHUNK];
-  while (true) {
-    const Input got = backend_.readInput(chunk, sizeof chunk);
-    switch (got.what) {
-      case Arrival::KEYS:
-        if (got.size > 0) {
-          return std::string(chunk, got.size);
-        }
-        [[fallthrough]];
-      case Arrival::ENDED:
-        ended_ = true;
-        onEndOfInput();
-        return std::nullopt;
-      case Arrival::WINDOW_CHANGED:
-        // Only the line being edited follows the window: what the game wrote
-        // before it keeps the rows it was laid out in.
-        if (editing) {
-          const std::string echo = editor_->fitWindow(backend_.screenColumns());
-          if (!echo.empty()) {
-            show({Show::LINE_ECHO, echo});
-          }
-        }
-        break;
-    }
-  }
-}
-
 bool Console::fillBuffer() {
   if (pendingStart_ < pending_.size()) {
     return true;
   }
   pending_.clear();
   pendingStart_ = 0;
-  if (ended_) {
-    onEndOfInput();
-    return false;
-  }
-  // The player answers the screen as it stands once the game waits.
+  // The player answers the screen as it stands once the game waits. Every
+  // read asks the back end, which stays at the end of its input once there.
+  tellEntered();
   flushClear();
-  if (backend_.lineInput() != LineInput::CONSOLE) {
-    return editLine();
-  }
-  std::optional<std::string> keys = readKeys(false);
-  if (!keys) {
-    return false;
-  }
-  pending_ = std::move(*keys);
-  // The console showed the line as the player typed it, and the Enter that
-  // ended it took the cursor to the start of the next row.
-  if (backend_.echoesInput()) {
-    advanceRow(pending_, backend_.screenColumns(), &row_);
-  }
-  return true;
-}
-
-bool Console::editLine() {
-  if (!editor_) {
-    editor_.emplace(backend_.lineInput() == LineInput::EDITED);
-  }
-  editor_->startLine(row_, backend_.screenColumns());
-  while (true) {
-    if (typedAhead_.empty()) {
-      std::optional<std::string> keys = readKeys(true);
-      if (!keys) {
-        return false;
-      }
-      typedAhead_ = std::move(*keys);
-    }
-    // Keys up to the end of one line only: what follows is the next line's,
-    // shown when the game reads again.
-    TypedKeys typed = editor_->type(typedAhead_);
-    typedAhead_.erase(0, typed.used);
-    if (!typed.echo.empty()) {
-      show({Show::LINE_ECHO, typed.echo});
-    }
-    switch (typed.end) {
-      case LineEnd::NONE:
-        break;
-      case LineEnd::END_OF_INPUT:
-        ended_ = true;
-        onEndOfInput();
-        return false;
-      case LineEnd::ENTER:
-      case LineEnd::PART:
-        row_ = typed.row;
-        pending_ = std::move(typed.delivered);
-        return true;
-    }
-  }
+  pending_ = backend_.readInput();
+  ended_ = pending_.empty();
+  return !ended_;
 }
 
 int Console::readChar() {
@@ -396,14 +286,14 @@ std::size_t Console::readLine(char* buffer, std::size_t size) {
 }
 
 bool Console::keyPressed() {
-  const bool pressed =
-      pendingStart_ < pending_.size() || ended_ || !typedAhead_.empty() || backend_.keyWaiting();
-  onKeyTest(pressed);
-  return pressed;
+  tellEntered();
+  // The back end is asked first, every time: a key test is something the
+  // player's screen may note (a recording does), whatever the console holds.
+  const bool waiting = backend_.keyWaiting();
+  return waiting || pendingStart_ < pending_.size() || ended_;
 }
 
 void Console::consumed(std::string_view text) {
-  onConsumed(text);
   // A line taken a character at a time is told as one, once its Enter is
   // taken or anything else happens.
   entered_ += text;

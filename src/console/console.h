@@ -1,13 +1,14 @@
 // The seam between the game and whatever console it runs on: the console's
-// rules, kept once here, and the few operations a platform supplies.
+// rules, kept once here, and the few operations a front end supplies.
 //
 // Game code (the scenes, the story, the reader) calls only Console. It
-// decides what is shown when: the held-back clear, the pauses, the window's
-// column, the flow of paragraphs, the echo, the input stream, the text speed;
-// and tells its back end what to show and what it waits for as values
-// (shown.h). Below it sits one ConsoleBackend, which renders those values and
-// moves time and keys for its platform: the real terminal, the Windows
-// console, the web page, or a scripted console in the tests.
+// decides what is shown when: the held-back clear, the pauses, the input
+// stream, the text speed, the ends of passages; and tells its back end what
+// to show and what it waits for as values (shown.h). Below it sits one
+// ConsoleBackend, which renders those values, lays text out for its window
+// and hands over the player's lines, edited however that front end edits
+// them: the real terminal, the Windows console, the web page, or the
+// recording console of the tests.
 #pragma once
 
 #include <cstddef>
@@ -17,11 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/line_editor.h"
 #include "console/pause_deadlines.h"
 #include "console/shown.h"
 #include "console/text_speed.h"
-#include "console/window_fit.h"
 
 namespace tallowmere {
 
@@ -35,49 +34,10 @@ enum class Pacing { REAL_TIME, INSTANT };
 // Returned by readChar when no more input will ever come.
 inline constexpr int END_OF_INPUT = -1;
 
-// What ended a wait for input.
-enum class Arrival {
-  KEYS,   // bytes of input: keys, or a pipe's or a file's bytes
-  ENDED,  // the input has ended: no more will ever come
-  // The window changed its size while the game waited; nothing was read. A
-  // line being edited is drawn anew for it.
-  WINDOW_CHANGED,
-};
-
-// What a wait for input brought.
-struct Input {
-  Arrival what = Arrival::ENDED;
-  std::size_t size = 0;  // bytes copied, when keys arrived
-};
-
-// Who edits the lines the player types.
-enum class LineInput {
-  // The console hands over lines it edited itself (a terminal in line mode,
-  // the Windows console), or the input is a pipe or a file: the bytes are
-  // taken as they come.
-  CONSOLE,
-  // The console hands over each key as it is pressed, and shows nothing:
-  // the game edits the line (line_editor.h), Ctrl-D being the end of input
-  // as on a terminal.
-  EDITED,
-  // The same, where no key ends the input (a page).
-  EDITED_WITHOUT_END,
-};
-
-// How a screen shows a clear.
-enum class Clears {
-  // It is never shown: the output is a pipe, a file or a dumb terminal,
-  // which get the game's text alone.
-  NOT_SHOWN,
-  // The screen is cleared (on a terminal, the game's own screen).
-  SCREEN,
-  // As one empty line, for a player who reads plain lines in order.
-  EMPTY_LINE,
-};
-
-// What a screen can be sent besides text.
+// What a screen can be sent besides text and clears (which the console
+// holds back the same way for every screen, and each screen shows in its
+// own way, or not at all).
 struct ScreenFeatures {
-  Clears clears = Clears::NOT_SHOWN;
   // The game's colours.
   bool colours = false;
   // A person reads the output line by line as it comes (a dumb terminal, a
@@ -108,23 +68,21 @@ class ConsoleBackend {
   virtual void show(std::span<const Shown> shown) = 0;
   // The clock the pauses run on.
   virtual SteadyClock& clock() = 0;
-  // Blocks until input arrives and copies at most `size` bytes of it into
-  // `buffer`, or until the input has ended. Where the game edits the lines,
-  // the wait also ends when the window changes its size: the Console knows
-  // whether a line is shown that must be drawn anew, the back end only that
-  // the window changed.
-  virtual Input readInput(char* buffer, std::size_t size) = 0;
+  // Lays `text` out for the screen before any of it is shown, so a word of
+  // a passage typed out never moves to the next row half typed: the console
+  // then shows exactly the result, a character at a time or at once.
+  // `afterClear`: a clear is held back before it, so it starts a fresh
+  // screen. A screen that breaks no row for a window keeps the text as it is.
+  virtual WrappedText layOut(const WrappedText& text, bool /*afterClear*/) { return text; }
+  // Blocks until the player's input arrives, and hands it over: a line as
+  // this front end edits lines (its own editor, the console's line input, a
+  // page's text field), with the Enter that ended it as a newline; or what
+  // a pipe or a file has. Empty once the input has ended, and at every read
+  // after that.
+  virtual std::string readInput() = 0;
   // Whether a key (or the end of input) is waiting that readInput has not
   // yet handed over, without waiting for one.
   virtual bool keyWaiting() = 0;
-  // How many columns the window has right now. 0 when the output is not a
-  // window, or its width cannot be told: then no line is ever broken for it.
-  virtual int screenColumns() = 0;
-  // Whether what the player types shows on the screen as it is typed, Enter
-  // included, as a terminal in line mode shows it.
-  virtual bool echoesInput() = 0;
-  // Who edits the lines the player types.
-  virtual LineInput lineInput() = 0;
   // What the screen may be sent besides text.
   virtual ScreenFeatures features() = 0;
   // The speed the player chose on this console's own controls, asked for at
@@ -142,7 +100,7 @@ class Console {
   Console& operator=(const Console&) = delete;
   // A clear still held back is shown before the back end restores its
   // screen.
-  virtual ~Console();
+  ~Console();
 
   // From now on every value shown is written to `transcript` too, laid out
   // for no window at all.
@@ -193,19 +151,6 @@ class Console {
   void quit() { quitting_ = true; }
   bool quitting() const { return quitting_; }
 
- protected:
-  // Hooks for a console that records what the game asked of it (the
-  // scripted console of the tests), each called as the game asks.
-  virtual void onWrite(std::string_view /*laidOut*/) {}
-  virtual void onTyped(char /*c*/, int /*delayMs*/) {}
-  virtual void onClear() {}
-  virtual void onColours() {}
-  virtual void onSleep(int /*ms*/) {}
-  virtual void onConsumed(std::string_view /*text*/) {}
-  virtual void onEndOfInput() {}
-  virtual void onKeyTest(bool /*pressed*/) {}
-  virtual void onNoticeAside(std::string_view /*text*/) {}
-
  private:
   void writeLaidOut(const WrappedText& laidOut);
   void typeLaidOut(const WrappedText& laidOut, int delayMs);
@@ -226,36 +171,24 @@ class Console {
   void consumed(std::string_view text);
   void tellEntered();
   bool fillBuffer();
-  // Takes keys into the line editor until a line is ended, showing it as it
-  // is edited, and makes what it delivers the pending input.
-  bool editLine();
-  // The keys the back end has, waiting for some; none at the end of input,
-  // which from then on is the console's answer to every read. While the
-  // editor shows a line (`editing`), a window that changes its size
-  // meanwhile has the line drawn anew for its new width.
-  std::optional<std::string> readKeys(bool editing);
+  // The text laid out by the back end, after a clear held back if any.
+  WrappedText layOut(const WrappedText& text);
 
   ConsoleBackend& backend_;
   Transcript* transcript_ = nullptr;
   PauseDeadlines deadlines_;
   bool clearPending_ = false;
-  // A clear shown as an empty line comes after a row that holds something.
-  bool clearEndsRow_ = false;
-  // Nothing has been shown since a clear's empty line.
-  bool emptyLineLast_ = false;
+  // A clear came since the last text was laid out: the next starts a fresh
+  // screen, whether the clear is shown or not.
+  bool freshScreen_ = false;
   bool passageOpen_ = false;
   TextSpeed speed_ = TextSpeed::NORMAL;
-  ScreenRow row_;        // where the game's output and the echo leave the cursor
-  std::string pending_;  // bytes read from the console, not yet taken
+  std::string pending_;  // input handed over by the back end, not yet taken
   std::size_t pendingStart_ = 0;
-  bool ended_ = false;  // the input reported its end: it stays ended
+  bool ended_ = false;  // the last read found the input ended
   bool quitting_ = false;
-  // Keys pressed and not yet edited: those typed after the Enter that ended
-  // the last line, kept for the next one.
-  std::string typedAhead_;
   // What the game took of the input and has not told yet.
   std::string entered_;
-  std::optional<LineEditor> editor_;
 };
 
 }  // namespace tallowmere

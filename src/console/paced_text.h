@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/window_fit.h"
+#include "console/shown.h"
 
 namespace tallowmere {
 

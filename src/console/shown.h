@@ -6,7 +6,10 @@
 // when a clear is shown, how fast a passage is typed.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallowmere {
 
@@ -29,9 +32,6 @@ enum class Show : unsigned char {
   // One frame of the title, drawn as it is: the banner, the fish where it
   // swims, and what to press. `text` holds its rows, each ending in a newline.
   TITLE_FRAME,
-  // The line the player is editing, as the game's line editor redraws it on
-  // a terminal: `text` is that terminal's bytes, cursor moves included.
-  LINE_ECHO,
   // What was shown since the last wait or pause is complete: a passage, an
   // answer, a notice. Nothing is added to it any more.
   PASSAGE_END,
@@ -59,6 +59,16 @@ struct Shown {
   Show what;
   std::string_view text{};
   bool operator==(const Shown&) const = default;
+};
+
+// A text with its soft newlines told apart from its own: a soft newline
+// (the wrap rule's, or one a front end puts in to keep a row inside its
+// window) only keeps a paragraph short, where the text's own ends a passage
+// or a line of a list.
+struct WrappedText {
+  std::string text;
+  // Where in `text` the soft newlines are, in ascending order.
+  std::vector<std::size_t> wrapPoints;
 };
 
 }  // namespace tallowmere

@@ -19,8 +19,9 @@ void appendPadded(std::string& text, int value, std::size_t width) {
 
 Transcript::Transcript(std::FILE* file, std::string_view version, const std::tm& started)
     : file_(file) {
-  put(transcriptHeading(version, started));
-  put("\n");
+  const std::string heading = transcriptHeading(version, started) + "\n";
+  put(heading);
+  lines_.passed(heading);
 }
 
 std::string transcriptHeading(std::string_view version, const std::tm& started) {
@@ -44,44 +45,7 @@ std::string transcriptHeading(std::string_view version, const std::tm& started) 
 }
 
 void Transcript::take(const Shown& shown) {
-  switch (shown.what) {
-    case Show::TEXT:
-    case Show::TYPED:
-    case Show::LINE_WANTED:
-    case Show::ENTERED:
-      put(shown.text);
-      break;
-    case Show::LINE_END:
-      put("\n");
-      break;
-    case Show::SOFT_LINE_END:
-      put(" ");
-      break;
-    case Show::TITLE_FRAME:
-      // The title once: the fish does not swim on paper.
-      if (!titleShown_) {
-        titleShown_ = true;
-        put(shown.text);
-      }
-      break;
-    case Show::CLEAR:
-      if (!atLineStart_) {
-        put("\n");
-      }
-      if (!atEmptyLine_) {
-        put("\n");
-      }
-      break;
-    case Show::GAME_COLOURS:
-    case Show::LINE_ECHO:
-    case Show::PASSAGE_END:
-    case Show::KEY_WANTED:
-    case Show::ENTER_WANTED:
-    case Show::GAME_OVER:
-    // The console keeps a notice in the record as the text a screen shows.
-    case Show::NOTICE_ASIDE:
-      break;
-  }
+  put(lines_.take(shown));
 }
 
 void Transcript::put(std::string_view text) {
@@ -90,8 +54,6 @@ void Transcript::put(std::string_view text) {
   }
   std::fwrite(text.data(), 1, text.size(), file_);
   std::fflush(file_);
-  atEmptyLine_ = text == "\n" ? atLineStart_ : text.size() >= 2 && text.ends_with("\n\n");
-  atLineStart_ = text.back() == '\n';
 }
 
 }  // namespace tallowmere

@@ -7,14 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "console/plain_lines.h"
 #include "console/shown.h"
 
 namespace tallowmere {
 
-// Writes the game's values as plain text: every passage, answer and notice
-// with the story's own line ends (a soft one is the space it stands for), the
-// title's first frame alone, each prompt with what the player entered after
-// it, and an empty line where the screen was cleared. No escape, no pause.
+// Writes the game's values as plain lines (plain_lines.h), as a reader of
+// plain lines in order sees them: every passage, answer and notice with the
+// story's own line ends (a soft one is the space it stands for), the title's
+// first frame alone, each prompt with what the player entered after it, and
+// an empty line where the screen was cleared. No escape, no pause.
 // Each value is flushed as it is written, so a game that is killed, or
 // crashes, or loses its terminal, leaves everything shown so far.
 class Transcript {
@@ -29,11 +31,7 @@ class Transcript {
   void put(std::string_view text);
 
   std::FILE* file_;
-  bool titleShown_ = false;
-  // Whether the text so far ends a line, and whether it ends in an empty
-  // one (a clear, or the heading): a second clear adds nothing.
-  bool atLineStart_ = true;
-  bool atEmptyLine_ = true;
+  PlainLines lines_{PlainLines::Soft::AS_SPACE, PlainLines::Title::FIRST_FRAME};
 };
 
 // The first line of a transcript, with its newline, such as

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
+
+#include "program/driver.h"
 
 namespace tallowmere {
 
@@ -36,6 +39,20 @@ std::optional<Transcript> startTranscript(const File& file) {
     local = *converted;
   }
   return std::optional<Transcript>(std::in_place, file.get(), TALLOWMERE_VERSION, local);
+}
+
+int playOn(ConsoleBackend& backend, const CommandLine& commandLine,
+           std::optional<Transcript>& transcript, std::vector<std::filesystem::path> cardFolders,
+           TitleFish titleFish) {
+  Console console(backend);
+  console.setTextSpeed(commandLine.speed);
+  if (transcript) {
+    console.keepTranscript(*transcript);
+  }
+  GameSetup setup(console);
+  setup.cardFolders = std::move(cardFolders);
+  setup.titleFish = titleFish;
+  return runGame(std::move(setup));
 }
 
 }  // namespace tallowmere

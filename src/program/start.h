@@ -3,10 +3,14 @@
 // asked for, before anything else is touched.
 #pragma once
 
+#include <filesystem>
 #include <optional>
+#include <vector>
 
+#include "console/console.h"
 #include "console/transcript.h"
 #include "files/file.h"
+#include "game/game.h"
 #include "program/command_line.h"
 
 namespace tallowmere {
@@ -28,5 +32,30 @@ Start startProgram(const CommandLine& commandLine, const FrontEndHelp& help);
 // The transcript of this game in `file`, headed with the game's version and
 // the local time; none without a file.
 std::optional<Transcript> startTranscript(const File& file);
+
+// Plays the game on `backend` as the command line asks (its text speed), with
+// `transcript` kept if there is one, the title card looked for in
+// `cardFolders`, and the title's fish as `titleFish`; returns the program's
+// exit status.
+int playOn(ConsoleBackend& backend, const CommandLine& commandLine,
+           std::optional<Transcript>& transcript, std::vector<std::filesystem::path> cardFolders,
+           TitleFish titleFish = TitleFish::SWIMMING);
+
+// The whole of a program's work on a console of its own, from its command
+// line to its exit status, the same for every front end that starts the
+// game itself: the command line answered and the transcript's file opened
+// before the console is touched; only then the front end's back end made, by
+// `makeBackend()`, and the game played on it.
+template <typename MakeBackend>
+int playProgram(const CommandLine& commandLine, const FrontEndHelp& help,
+                std::vector<std::filesystem::path> cardFolders, MakeBackend makeBackend) {
+  const Start start = startProgram(commandLine, help);
+  if (start.status != PLAY_THE_GAME) {
+    return start.status;
+  }
+  std::optional<Transcript> transcript = startTranscript(start.transcriptFile);
+  auto backend = makeBackend();
+  return playOn(backend, commandLine, transcript, std::move(cardFolders));
+}
 
 }  // namespace tallowmere

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/escapes.h"
 #include "console/paced_text.h"
 #include "support/scripted_console.h"
+#include "terminal/escapes.h"
 
 namespace tallowmere {
 namespace {
@@ -32,9 +32,15 @@ ScreenWrite plain(const std::string& text) {
   return {text, 0};
 }
 
+// A terminal's screen: what it may be sent, and how it shows a clear.
+struct ScreenKind {
+  ScreenFeatures features;
+  Clears clears;
+};
+
 struct WriteCase {
   const char* name;
-  ScreenFeatures features;
+  ScreenKind screen;
   std::string input;
   std::function<void(Console&)> play;
   std::vector<ScreenWrite> writes;
@@ -48,7 +54,8 @@ class ScreenWrites : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(ScreenWrites, AreTheOnesTheRulesAskFor) {
   ScriptedScreen screen(GetParam().input);
-  screen.setFeatures(GetParam().features);
+  screen.setFeatures(GetParam().screen.features);
+  screen.setClears(GetParam().screen.clears);
   {
     Console console(screen);
     GetParam().play(console);
@@ -56,9 +63,9 @@ TEST_P(ScreenWrites, AreTheOnesTheRulesAskFor) {
   EXPECT_EQ(screen.writes(), GetParam().writes);
 }
 
-constexpr ScreenFeatures EVERYTHING{Clears::SCREEN, true, false};
-constexpr ScreenFeatures NO_COLOURS{Clears::SCREEN, false, false};
-constexpr ScreenFeatures PLAIN_TEXT{Clears::NOT_SHOWN, false, false};
+constexpr ScreenKind EVERYTHING{{.colours = true}, Clears::SCREEN};
+constexpr ScreenKind NO_COLOURS{{}, Clears::SCREEN};
+constexpr ScreenKind PLAIN_TEXT{{}, Clears::NOT_SHOWN};
 
 INSTANTIATE_TEST_SUITE_P(Console, ScreenWrites,
                          ::testing::Values(

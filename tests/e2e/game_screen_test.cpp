@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -117,10 +118,36 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+// What the screen shows of `written`: the line editor draws a line anew
+// (escapes to the line's start, an erase, the line) at each run of keys;
+// a line once entered stands as entered. The line still being edited is
+// left as drawn.
+std::string asEntered(std::string_view written) {
+  std::string shown;
+  for (std::size_t from = 0; from < written.size();) {
+    const std::size_t end = written.find('\n', from);
+    if (end == std::string_view::npos) {
+      shown += written.substr(from);
+      break;
+    }
+    const std::string_view row = written.substr(from, end + 1 - from);
+    const std::size_t lastDraw = row.rfind("\x1b[J");
+    if (lastDraw == std::string_view::npos) {
+      shown += row;
+    } else {
+      shown += row.substr(0, row.find('\x1b'));
+      shown += row.substr(lastDraw + std::string_view("\x1b[J").size());
+    }
+    from = end + 1;
+  }
+  return shown;
+}
+
 // Ctrl-Z, then fg at the shell. While the game is stopped the shell has its
 // screen and the terminal its modes back; after fg the game takes its screen
 // and colours again and draws exactly what its screen showed since the last
-// clear. Returns where the output stands after that.
+// clear, each line entered as it was entered, and the line being edited
+// anew. Returns where the output stands after that.
 std::optional<std::size_t> stopAndBringBack(GameProcess& game) {
   const std::size_t before = game.output().size();
   game.type(std::string(1, static_cast<char>(game.modes().c_cc[VSUSP])));
@@ -137,7 +164,7 @@ std::optional<std::size_t> stopAndBringBack(GameProcess& game) {
   shown.resize(shown.size() - std::min(shown.size(), COLOURS_RESET_AND_SCREEN_LEFT.size()));
   const std::size_t lastClear = shown.rfind(CLEAR);
   EXPECT_NE(lastClear, std::string::npos) << game.tail();
-  const std::string screen = shown.substr(lastClear + CLEAR.size());
+  const std::string screen = asEntered(std::string_view(shown).substr(lastClear + CLEAR.size()));
 
   game.type("fg");
   game.type(ENTER);
@@ -209,19 +236,58 @@ TEST(GameScreenTest, CtrlZWhileACommandIsEditedThenFgShowsItAsItWas) {
   ASSERT_TRUE(at) << game.tail();
   at = game.waitFor(">>", *at);
   ASSERT_TRUE(at) << game.tail();
-  // Half a command, with the cursor moved back into it.
+  // Half a command, with the cursor moved back into it: onto the y, at the
+  // 14th column (after ">>" and 11 characters; the output read here has no
+  // carriage returns).
   game.type("go to hallwy");
   game.type("\x1b[D");
-  at = game.waitFor("go to hallwy\x1b[D", *at);
+  at = game.waitFor("go to hallwy\x1b[13C", *at);
   ASSERT_TRUE(at) << game.tail();
   at = stopAndBringBack(game);
   ASSERT_TRUE(at);
   // The game edits the line on from there, with the terminal as the game
-  // set it again: the key shows once, where the game puts it.
+  // set it again: the key shows once, in the line the game draws.
   game.type("a");
   game.type(ENTER);
-  ASSERT_TRUE(game.waitFor("Hallway\n", *at)) << game.tail();
-  EXPECT_TRUE(game.output().substr(*at).starts_with("ay\x1b[D\x1b[C\n")) << game.tail();
+  const auto entered = game.waitFor(
+      "\x1b[J"
+      "go to hallway\n",
+      *at);
+  ASSERT_TRUE(entered) << game.tail();
+  EXPECT_TRUE(game.output().substr(*at).starts_with("\x1b[2C\x1b[J")) << game.tail();
+  ASSERT_TRUE(game.waitFor("Hallway\n", *entered)) << game.tail();
+  expectInterruptGivesTheScreenBack(game);
+}
+
+// Resized while a line is edited, then stopped and continued: the line is
+// drawn anew once, after its prompt, for the window as it is then; what the
+// editor drew for the other widths is not drawn again.
+TEST(GameScreenTest, CtrlZAfterAResizeDrawsTheEditedLineOnceAnew) {
+  GameFolder folder;
+  folder.write("savefile.txt", "1");
+  GameProcess game(Streams::TERMINAL, Command{{JOB_SHELL, INSTANT_GAME}, {}, {}, {}}, folder);
+  auto at = resumeOnTerminal(game);
+  ASSERT_TRUE(at) << game.tail();
+  at = game.waitFor(">>", *at);
+  ASSERT_TRUE(at) << game.tail();
+  const std::string line = "look at the old \u65e5\u672c dresser in the dark corner of the room";
+  game.type(line);
+  at = game.waitFor(line, *at);
+  ASSERT_TRUE(at) << game.tail();
+  for (const unsigned short columns : {std::uint16_t{30}, std::uint16_t{80}}) {
+    game.resize(columns);
+    at = game.waitFor("\x1b[J" + line, *at);
+    ASSERT_TRUE(at) << game.tail();
+  }
+  game.type(std::string(1, static_cast<char>(game.modes().c_cc[VSUSP])));
+  const auto stopped = game.waitFor(STOPPED, *at);
+  ASSERT_TRUE(stopped) << game.tail();
+  game.type("fg");
+  game.type(ENTER);
+  const auto back = game.waitFor(">>\x1b[2C\x1b[J" + line, *stopped);
+  ASSERT_TRUE(back) << game.tail();
+  ASSERT_TRUE(game.waitForQuiet()) << game.tail();
+  EXPECT_EQ(countOf(game.output().substr(*stopped), line), 1U) << game.tail();
   expectInterruptGivesTheScreenBack(game);
 }
 

@@ -52,10 +52,13 @@ TEST(LineEditingTest, UpBringsBackTheLastCommandAndEnterPlaysItAgain) {
   ASSERT_TRUE(at) << game.tail();
   game.type(UP);
   game.type(ENTER);
-  // The command shows at the prompt as it was typed, and is answered again.
+  // The command is drawn after the prompt as it was typed, and is answered
+  // again. (The output read here has no carriage returns, the editor's own
+  // to a row's start among them.)
   const auto again = game.waitFor(DRESSER_END, *at);
   ASSERT_TRUE(again) << game.tail();
-  EXPECT_TRUE(game.output().substr(*at).starts_with("look at dresser\n\n")) << game.tail();
+  EXPECT_TRUE(game.output().substr(*at).starts_with("\x1b[C\x1b[Jlook at dresser\n\n"))
+      << game.tail();
   endWithCtrlC(game);
 }
 
@@ -116,10 +119,16 @@ TEST(LineEditingTest, KeysTypedDuringAPassageShowOnlyAtThePrompt) {
   ASSERT_TRUE(passage) << game.tail();
   game.type("abc");
   // The passage goes on untouched, and the keys come after it, where the
-  // game waits for Enter.
-  const auto shown = game.waitFor("delapidated house.abc", *passage);
+  // game waits for Enter: the editor moves back to where the passage ended
+  // and draws them there.
+  const auto ended = game.waitFor("delapidated house.", *passage);
+  ASSERT_TRUE(ended) << game.tail();
+  const auto shown = game.waitFor("C\x1b[Jabc", *ended);
   ASSERT_TRUE(shown) << game.tail();
   EXPECT_EQ(game.output().find("abc"), *shown - 3) << game.tail();
+  const std::string_view between = std::string_view(game.output()).substr(*ended);
+  EXPECT_TRUE(between.starts_with("\x1b[")) << game.tail();
+  EXPECT_EQ(between.find_first_not_of("\x1b[0123456789"), *shown - *ended - 7) << game.tail();
   endWithCtrlC(game);
 }
 

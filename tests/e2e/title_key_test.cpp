@@ -34,11 +34,16 @@ TEST(TitleKeyTest, AKeyLetsTheSweepFinishAndStartsTheLineTheWaitTakes) {
   // middle of one is waited out.
   const std::string sweepEnd = titleFrame(2) + std::string(CLEAR);
   std::string shown;
+  // The x shows once the wait for Enter begins, after the last frame, where
+  // the game's line editor draws the line it starts (the output read here
+  // has no carriage returns).
+  const std::string drawnKey = "\x1b[Jx";
   for (int pause = 0; pause < 3 && !shown.ends_with(sweepEnd); ++pause) {
     ASSERT_TRUE(game.waitForQuiet()) << "the fish kept swimming after a key; " << game.tail();
     shown = game.output();
-    // The terminal echoes the x somewhere among the frames; no frame has one.
-    std::erase(shown, 'x');
+    if (shown.ends_with(drawnKey)) {
+      shown.resize(shown.size() - drawnKey.size());
+    }
   }
   // The game takes a screen of its own, and sets the colours on the whole
   // of it, which is cleared for that.
@@ -47,15 +52,16 @@ TEST(TitleKeyTest, AKeyLetsTheSweepFinishAndStartsTheLineTheWaitTakes) {
   ASSERT_TRUE(shown.starts_with(colours)) << game.tail();
   expectWholeSweeps(std::string_view(shown).substr(colours.size()), CLEAR);
 
-  // The x was the start of a line that the title screen's wait takes whole:
-  // nothing of "yz" reaches the resume question, which asks on a clear screen.
+  // The x was the start of a line that the title screen's wait takes whole
+  // (drawn anew with it): nothing of "yz" reaches the resume question, which
+  // asks on a clear screen.
   const std::size_t stopped = game.output().size();
   game.type("yz");
   game.type(ENTER);
   const auto asked = game.waitFor(RESUME_QUESTION, stopped);
   ASSERT_TRUE(asked) << game.tail();
   EXPECT_EQ(game.output().substr(stopped, *asked - stopped),
-            "yz\n" + std::string(CLEAR) + std::string(RESUME_QUESTION));
+            "\x1b[Jxyz\n" + std::string(CLEAR) + std::string(RESUME_QUESTION));
   game.type("n");
   game.type(ENTER);
   ASSERT_TRUE(game.waitFor(INTRO_START, *asked)) << game.tail();

@@ -53,14 +53,21 @@ std::string withoutEscapes(std::string text) {
   bool waiting = game.waitForRead(game.output().size());
   std::string gameText;
   std::size_t shownUpTo = 0;
-  // Types `line` and Enter once the game waits, and keeps apart the echo.
+  // Types `line` and Enter once the game waits, and keeps apart the echo:
+  // the line as the editor draws it (anew after each run of keys), up to
+  // the Enter that ends it.
   const auto typeLine = [&](const std::string& line) {
-    gameText += game.output().substr(shownUpTo);
-    const std::string echo = line + "\n";
+    const std::size_t typedAt = game.output().size();
+    gameText += game.output().substr(shownUpTo, typedAt - shownUpTo);
+    const std::string entered = line + "\n";
     game.type(line);
     game.type(ENTER);
-    run->input += echo;
-    shownUpTo = game.output().size() + echo.size();
+    run->input += entered;
+    const auto echoed = game.waitFor(entered, typedAt);
+    if (!echoed) {
+      return false;
+    }
+    shownUpTo = *echoed;
     return game.waitForRead(shownUpTo);
   };
   for (const std::string& command : COMMANDS) {

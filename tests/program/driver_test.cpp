@@ -102,11 +102,14 @@ class Game : public testing::InScratchFolder {
   }
 
   std::string play(const std::string& input) {
-    ScriptedConsole console(input);
-    EXPECT_EQ(runGame(GameSetup(console)), 0);
-    unread = console.unread();
-    quit = console.quitting();
-    return console.transcript();
+    testing::ScriptedScreen screen(input);
+    {
+      Console console(screen);
+      EXPECT_EQ(runGame(GameSetup(console)), 0);
+      quit = console.quitting();
+    }
+    unread = screen.unread();
+    return screen.transcript();
   }
 
   // Plays `input` keeping a transcript, begun at a fixed time, in a file of

@@ -79,12 +79,15 @@ TEST_P(Resume, GivesTheCheckpointAfterAskingWhenItIsNotZero) {
     writeFile("savefile.txt", *row.file);
   }
   const std::set<std::string> before = folderContents();
-  ScriptedConsole console(row.input);
-  Game game{console};
-  EXPECT_EQ(loadLevel(game), row.level);
-  EXPECT_TRANSCRIPT(row.shown, console.transcript());
-  EXPECT_EQ(console.unread(), row.unread);
-  EXPECT_EQ(console.quitting(), row.quit);
+  testing::ScriptedScreen screen(row.input);
+  {
+    Console console(screen);
+    Game game{console};
+    EXPECT_EQ(loadLevel(game), row.level);
+    EXPECT_EQ(console.quitting(), row.quit);
+  }
+  EXPECT_TRANSCRIPT(row.shown, screen.transcript());
+  EXPECT_EQ(screen.unread(), row.unread);
   // Reading never changes the file.
   EXPECT_EQ(folderContents(), before);
   if (row.file) {
@@ -228,7 +231,7 @@ TEST_F(ProgressFile, BesideAnOutputOfTheStoryAloneTheNoticeGoesAside) {
   {
     Transcript transcript(kept.get(), "1.0", std::tm{});
     ScriptedConsole console("");
-    console.screen().setFeatures({.clears = Clears::NOT_SHOWN, .storyOnly = true});
+    console.screen().setFeatures({.storyOnly = true});
     console.keepTranscript(transcript);
     Game game{console};
     saveLevel(game, 1);

@@ -78,10 +78,15 @@ Played playLake(const std::string& input) {
 
 // One prompt for fish, on its own.
 Played playPrompt(const std::string& input) {
-  ScriptedConsole console(input);
-  Game game{console};
-  waitForFish(game);
-  return {console.transcript(), console.quitting(), std::string(console.unread())};
+  testing::ScriptedScreen screen(input);
+  bool quit = false;
+  {
+    Console console(screen);
+    Game game{console};
+    waitForFish(game);
+    quit = console.quitting();
+  }
+  return {screen.transcript(), quit, std::string(screen.unread())};
 }
 
 TEST(Lake, TenRightAnswersPlayTheWholeScript) {

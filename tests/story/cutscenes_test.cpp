@@ -52,12 +52,15 @@ std::string cardShown() {
 class Cutscenes : public testing::InScratchFolder {
  protected:
   std::string play(void (*cutscene)(Game&), const std::string& input) {
-    ScriptedConsole console(input);
-    Game game{console};
-    cutscene(game);
-    unread = console.unread();
-    quit = console.quitting();
-    return console.transcript();
+    testing::ScriptedScreen screen(input);
+    {
+      Console console(screen);
+      Game game{console};
+      cutscene(game);
+      quit = console.quitting();
+    }
+    unread = screen.unread();
+    return screen.transcript();
   }
 
   std::string unread;

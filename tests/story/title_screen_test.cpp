@@ -20,16 +20,20 @@ using testing::ScriptedConsole;
 
 using testing::titleFrame;
 
-// Each frame stays 100 ms and is then cleared away.
+// Each frame stays 100 ms, and is cleared away as the next one is drawn.
 std::string shown(int position) {
-  return titleFrame(position) + "{sleep 100}{clear}";
+  return "{clear}" + titleFrame(position) + "{sleep 100}";
 }
 
 // A key test that finds nothing, and a sweep out to the right and back.
-std::string sweep() {
+// The title's first frame is drawn on the screen as it stands.
+std::string sweep(bool first = false) {
   std::string text = "{key? no}";
   for (const int position : testing::SWEEP_POSITIONS) {
     text += shown(position);
+  }
+  if (first) {
+    text.erase(text.find("{clear}"), std::string_view("{clear}").size());
   }
   return text;
 }
@@ -62,11 +66,15 @@ struct Played {
 
 Played showTitle(const std::string& input, long keyArrivesAfterMs,
                  TitleFish fish = TitleFish::SWIMMING) {
-  ScriptedConsole console(input, keyArrivesAfterMs);
-  Game game{console};
-  showTitleScreen(game, fish);
-  return {console.transcript(), console.elapsedMs(), std::string(console.unread()),
-          console.quitting()};
+  testing::ScriptedScreen screen(input, keyArrivesAfterMs);
+  bool quit = false;
+  {
+    Console console(screen);
+    Game game{console};
+    showTitleScreen(game, fish);
+    quit = console.quitting();
+  }
+  return {screen.transcript(), screen.elapsedMs(), std::string(screen.unread()), quit};
 }
 
 TEST(TitleScreen, AKeyAlreadyWaitingMeansNoFrameAtAll) {
@@ -91,9 +99,9 @@ TEST_P(TitleKeyTiming, TheSweepFinishesFirst) {
   const Played played = showTitle("k\n", timing.keyArrivesAfterMs);
   std::string sweeps;
   for (int i = 0; i < timing.sweeps; ++i) {
-    sweeps += sweep();
+    sweeps += sweep(i == 0);
   }
-  EXPECT_TRANSCRIPT(sweeps + "{key? yes}" + entered("k") + "{clear}", played.transcript);
+  EXPECT_TRANSCRIPT(sweeps + "{key? yes}{clear}" + entered("k") + "{clear}", played.transcript);
   EXPECT_EQ(played.elapsedMs, timing.sweeps * 800L);
 }
 
@@ -110,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, TitleKeyTiming,
 
 TEST(TitleScreen, TheEndOfInputDuringTheWaitEndsTheTitle) {
   const Played cutShort = showTitle("k", 450);
-  EXPECT_TRANSCRIPT(sweep() + "{key? yes}{in:k}{eof}{clear}", cutShort.transcript);
+  EXPECT_TRANSCRIPT(sweep(true) + "{key? yes}{clear}{in:k}{eof}{clear}", cutShort.transcript);
   EXPECT_FALSE(cutShort.quit);
 
   // With no input at all, its end counts as a key at once.

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cmath>
 #include <ostream>
 #include <utility>
 
-#include "console/terminal_screen.h"
+#include "terminal/terminal_screen.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -51,11 +51,131 @@ ScriptedScreen::ScriptedScreen(std::string input, long keyArrivesAfterMs)
     : input_(std::move(input)), keyArrivesAfterMs_(keyArrivesAfterMs) {}
 
 void ScriptedScreen::show(std::span<const Shown> shown) {
-  std::vector<KeptShown>& kept = shown_.emplace_back();
+  notePauses();
+  if (shown.empty()) {
+    return;
+  }
+  // Where the values leave the cursor, for the line editor.
+  rows_.bytes(shown);
+  std::vector<KeptShown>& kept = shown_.emplace_back().values;
   kept.reserve(shown.size());
+  bool text = false;
   for (const Shown& value : shown) {
     kept.push_back({value.what, std::string(value.text)});
+    text = text || value.what == Show::TEXT || value.what == Show::TITLE_FRAME ||
+           value.what == Show::LINE_END || value.what == Show::SOFT_LINE_END ||
+           (value.what == Show::LINE_WANTED && !value.text.empty());
   }
+  // A typed character is shown alone, and its pause comes next: a group
+  // that ends in one that could be typed waits for the clock to tell.
+  const Show last = shown.back().what;
+  const bool mayBeTyped =
+      last == Show::TYPED || last == Show::LINE_END || last == Show::SOFT_LINE_END;
+  for (std::size_t i = 0; i + (mayBeTyped ? 1 : 0) < shown.size(); ++i) {
+    note(shown[i]);
+  }
+  if (mayBeTyped) {
+    typed_ = last == Show::TYPED ? std::string(shown.back().text) : "\n";
+  } else if (text) {
+    ++textWrites_;
+  }
+}
+
+void ScriptedScreen::note(const Shown& value) {
+  switch (value.what) {
+    case Show::TEXT:
+    case Show::TITLE_FRAME:
+    case Show::LINE_WANTED:
+    case Show::TYPED:
+      if (!value.text.empty()) {
+        close();
+        transcript_ += value.text;
+      }
+      break;
+    case Show::LINE_END:
+    case Show::SOFT_LINE_END:
+      close();
+      transcript_ += '\n';
+      break;
+    case Show::CLEAR:
+      mark("{clear}");
+      break;
+    case Show::GAME_COLOURS:
+      mark("{colours}");
+      break;
+    case Show::NOTICE_ASIDE:
+      mark("{aside:" + std::string(value.text) + "}");
+      break;
+    case Show::ENTERED:
+      taken_ += value.text.size();
+      for (const char c : value.text) {
+        if (open_ != Open::INPUT_ECHO) {
+          close();
+          transcript_ += "{in:";
+          open_ = Open::INPUT_ECHO;
+        }
+        if (c == '\n') {
+          transcript_ += "\u21b5}\n";
+          open_ = Open::NOTHING;
+        } else {
+          transcript_ += c;
+        }
+      }
+      break;
+    case Show::PASSAGE_END:
+    case Show::KEY_WANTED:
+    case Show::ENTER_WANTED:
+    case Show::GAME_OVER:
+      break;
+  }
+}
+
+void ScriptedScreen::notePauses() {
+  const std::vector<double>& pauses = clock_.pausesMs();
+  for (; pausesNoted_ < pauses.size(); ++pausesNoted_) {
+    const long ms = std::lround(pauses[pausesNoted_]);
+    if (typed_) {
+      if (open_ != Open::PACED || openDelayMs_ != ms) {
+        close();
+        transcript_ += '{' + std::to_string(ms) + '|';
+        open_ = Open::PACED;
+        openDelayMs_ = ms;
+      }
+      transcript_ += *typed_;
+      typed_.reset();
+      ++textWrites_;
+    } else {
+      mark("{sleep " + std::to_string(ms) + "}");
+    }
+  }
+  // Shown and never paused after: it was written whole.
+  if (typed_) {
+    note({Show::TEXT, *typed_});
+    typed_.reset();
+    ++textWrites_;
+  }
+}
+
+const std::string& ScriptedScreen::transcript() {
+  notePauses();
+  close();
+  return transcript_;
+}
+
+void ScriptedScreen::close() {
+  if (open_ != Open::NOTHING) {
+    transcript_ += '}';
+    open_ = Open::NOTHING;
+  }
+}
+
+void ScriptedScreen::mark(std::string_view marker) {
+  close();
+  transcript_ += marker;
+}
+
+WrappedText ScriptedScreen::layOut(const WrappedText& text, bool afterClear) {
+  return rows_.layOut(text, columns_, afterClear);
 }
 
 namespace {
@@ -72,16 +192,23 @@ std::vector<Shown> viewOf(const std::vector<KeptShown>& kept) {
 }  // namespace
 
 std::vector<ScreenWrite> ScriptedScreen::writes() const {
+  // A terminal that shows clears as this screen does.
+  TerminalRows rows(clears_);
   std::vector<ScreenWrite> writes;
-  for (const std::vector<KeptShown>& kept : shown_) {
-    const std::vector<Shown> shown = viewOf(kept);
+  for (const Group& group : shown_) {
+    if (!group.echo.empty()) {
+      writes.push_back({group.echo, 0});
+      continue;
+    }
+    const std::vector<Shown> shown = viewOf(group.values);
     std::size_t freshScreenBytes = 0;
+    std::string bytes;
     for (const Shown& value : shown) {
+      bytes += rows.bytes(std::span<const Shown>(&value, 1));
       if (startsFreshScreen(value)) {
-        freshScreenBytes += terminalBytes(value).size();
+        freshScreenBytes = bytes.size();
       }
     }
-    std::string bytes = terminalBytes(shown);
     if (!bytes.empty()) {
       writes.push_back({std::move(bytes), freshScreenBytes});
     }
@@ -91,8 +218,11 @@ std::vector<ScreenWrite> ScriptedScreen::writes() const {
 
 std::string ScriptedScreen::shown() const {
   std::string text;
-  for (const std::vector<KeptShown>& kept : shown_) {
-    text += shownText(viewOf(kept));
+  for (const Group& group : shown_) {
+    if (!group.echo.empty()) {
+      continue;
+    }
+    text += shownText(viewOf(group.values));
     text += '\n';
   }
   return text;
@@ -102,7 +232,7 @@ namespace {
 
 // Each kind by its name in the game, never by its number, so that a change
 // of the game's numbering changes nothing here.
-constexpr std::array<std::pair<Show, std::string_view>, 15> NAMES = {{
+constexpr std::array<std::pair<Show, std::string_view>, 14> NAMES = {{
     {Show::TEXT, "text"},
     {Show::TYPED, "typed"},
     {Show::LINE_END, "line end"},
@@ -110,7 +240,6 @@ constexpr std::array<std::pair<Show, std::string_view>, 15> NAMES = {{
     {Show::CLEAR, "clear"},
     {Show::GAME_COLOURS, "game colours"},
     {Show::TITLE_FRAME, "title frame"},
-    {Show::LINE_ECHO, "line echo"},
     {Show::PASSAGE_END, "passage end"},
     {Show::KEY_WANTED, "key wanted"},
     {Show::ENTER_WANTED, "enter wanted"},
@@ -149,14 +278,35 @@ std::string shownText(std::span<const Shown> shown) {
   return text;
 }
 
-Input ScriptedScreen::readInput(char* buffer, std::size_t size) {
+std::string ScriptedScreen::readInput() {
+  notePauses();
+  if (edited_) {
+    std::string line = lines_.readLine(*this, rows_.row());
+    if (line.empty()) {
+      mark("{eof}");
+    }
+    return line;
+  }
+  return waitForKeys().keys;
+}
+
+void ScriptedScreen::draw(std::string_view echo) {
+  shown_.push_back({{}, std::string(echo)});
+}
+
+KeyTerminal::Keys ScriptedScreen::waitForKeys() {
   ++reads_;
   if (resized_ < resizes_.size() && resizes_[resized_].read <= inputPosition_) {
     columns_ = resizes_[resized_++].columns;
-    return {Arrival::WINDOW_CHANGED};
+    return {Arrival::WINDOW_CHANGED, {}};
   }
   if (inputPosition_ >= input_.size()) {
-    return {Arrival::ENDED};
+    if (!edited_) {
+      mark("{eof}");
+    }
+    return {};
+    mark("{eof}");
+    return {};
   }
   // The player types their input only when the script says; waiting for it
   // costs virtual time, never real time.
@@ -168,100 +318,19 @@ Input ScriptedScreen::readInput(char* buffer, std::size_t size) {
   if (resized_ < resizes_.size()) {
     end = std::min(end, resizes_[resized_].read);
   }
-  const std::size_t count = std::min(end - inputPosition_, size);
-  std::memcpy(buffer, input_.data() + inputPosition_, count);
-  inputPosition_ += count;
-  return {Arrival::KEYS, count};
+  std::string got = input_.substr(inputPosition_, end - inputPosition_);
+  inputPosition_ = end;
+  if (echoes_) {
+    rows_.echoed(got, columns_);
+  }
+  return {Arrival::KEYS, std::move(got)};
 }
 
 bool ScriptedScreen::keyWaiting() {
-  return inputPosition_ >= input_.size() || clock_.elapsedMs() >= keyArrivesAfterMs_;
-}
-
-ScriptedConsole::ScriptedConsole(std::string input, long keyArrivesAfterMs)
-    : ScriptedScreenHolder(std::move(input), keyArrivesAfterMs), Console(screen_) {}
-
-const std::string& ScriptedConsole::transcript() {
-  close();
-  return transcript_;
-}
-
-std::string_view ScriptedConsole::unread() const {
-  return screen_.script().substr(consumed_);
-}
-
-void ScriptedConsole::close() {
-  if (open_ != Open::NOTHING) {
-    transcript_ += '}';
-    open_ = Open::NOTHING;
-  }
-}
-
-void ScriptedConsole::mark(std::string_view marker) {
-  close();
-  transcript_ += marker;
-}
-
-void ScriptedConsole::onWrite(std::string_view laidOut) {
-  close();
-  transcript_ += laidOut;
-  ++writes_;
-}
-
-void ScriptedConsole::onTyped(char c, int delayMs) {
-  if (open_ != Open::PACED || openDelayMs_ != delayMs) {
-    close();
-    transcript_ += '{' + std::to_string(delayMs) + '|';
-    open_ = Open::PACED;
-    openDelayMs_ = delayMs;
-  }
-  transcript_ += c;
-  ++writes_;
-}
-
-void ScriptedConsole::onClear() {
-  mark("{clear}");
-}
-
-void ScriptedConsole::onColours() {
-  mark("{colours}");
-}
-
-void ScriptedConsole::onSleep(int ms) {
-  mark("{sleep " + std::to_string(ms) + "}");
-}
-
-void ScriptedConsole::onConsumed(std::string_view text) {
-  consumed_ += text.size();
-  if (open_ != Open::INPUT_ECHO) {
-    close();
-    transcript_ += "{in:";
-    open_ = Open::INPUT_ECHO;
-  }
-  for (const char c : text) {
-    if (c == '\n') {
-      transcript_ += "\u21b5}\n";
-      open_ = Open::NOTHING;
-    } else {
-      if (open_ != Open::INPUT_ECHO) {
-        transcript_ += "{in:";
-        open_ = Open::INPUT_ECHO;
-      }
-      transcript_ += c;
-    }
-  }
-}
-
-void ScriptedConsole::onEndOfInput() {
-  mark("{eof}");
-}
-
-void ScriptedConsole::onKeyTest(bool pressed) {
-  mark(pressed ? "{key? yes}" : "{key? no}");
-}
-
-void ScriptedConsole::onNoticeAside(std::string_view text) {
-  mark("{aside:" + std::string(text) + "}");
+  notePauses();
+  const bool waiting = inputPosition_ >= input_.size() || clock_.elapsedMs() >= keyArrivesAfterMs_;
+  mark(waiting ? "{key? yes}" : "{key? no}");
+  return waiting;
 }
 
 }  // namespace tallowmere::testing

@@ -1,20 +1,20 @@
-// A console for tests: input from a string, output into a transcript, and a
-// virtual clock that adds up pauses instead of sleeping.
+// A console for tests: the game's own Console on a recording back end, with
+// input from a string, and a virtual clock that adds up pauses instead of
+// sleeping.
 //
-// The transcript is what the game asked of its console, byte for byte, with
-// markers for what a screen would not show as text:
-//   {40|abc}      characters typed at 40 ms each
-//   {sleep 1000}  a pause
+// The back end writes down what its screen was shown, the pauses and the
+// reads, as a transcript: the text byte for byte as laid out, with markers
+// for what a screen would not show as text:
+//   {40|abc}      characters typed, each followed by a pause of 40 ms
+//   {sleep 1000}  any other pause
 //   {clear}       the screen cleared
 //   {colours}     the game's colours set
 //   {key? no}     a test for a waiting key, and its answer
-//   {in:look↵}    input the game consumed, as a terminal would echo it; an
+//   {in:look↵}    input the game took, as a terminal would echo it; an
 //                 Enter (↵) is followed by a line break
 //   {eof}         a read found the input ended
 //   {aside:text}  a notice shown beside an output that takes the story alone
-// Below the transcript the console's own rules run as on every front end, on
-// a scripted back end that keeps the values they showed and the pauses they
-// waited, for the tests of those rules.
+// It also keeps the values themselves, for the tests of the console's rules.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +31,8 @@
 #include "console/shown.h"
 #include "game/game.h"
 #include "inventory/inventory.h"
+#include "terminal/line_editor.h"
+#include "terminal/terminal_screen.h"
 
 namespace tallowmere::testing {
 
@@ -71,9 +73,9 @@ class VirtualClock final : public SteadyClock {
   std::vector<double> pausesMs_;
 };
 
-// The platform's part of a scripted console: a screen that keeps every write,
-// input typed from a script, and the virtual clock.
-class ScriptedScreen final : public ConsoleBackend {
+// The recording back end of a scripted console: a screen that keeps every
+// value, input typed from a script, and the virtual clock.
+class ScriptedScreen final : public ConsoleBackend, private KeyTerminal {
  public:
   // `keyArrivesAfterMs`: the player's input is typed only once the virtual
   // clock has reached this time. Until then no key is waiting; a read that
@@ -82,40 +84,45 @@ class ScriptedScreen final : public ConsoleBackend {
 
   void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override { return clock_; }
-  Input readInput(char* buffer, std::size_t size) override;
+  WrappedText layOut(const WrappedText& text, bool afterClear) override;
+  std::string readInput() override;
   bool keyWaiting() override;
-  int screenColumns() override { return columns_; }
-  bool echoesInput() override { return echoes_; }
-  LineInput lineInput() override { return lineInput_; }
   ScreenFeatures features() override { return features_; }
   std::optional<TextSpeed> chosenSpeed() override { return chosenSpeed_; }
 
-  // Pretends to be a window this many columns wide; by default it is none,
-  // so nothing is ever laid out for a width.
+  // Pretends to be a terminal window this many columns wide, whose rows are
+  // laid out as the terminal layer lays them out; by default it is none, so
+  // nothing is ever laid out for a width.
   void setScreenColumns(int columns) { columns_ = columns; }
-  // Pretends the player makes the window `columns` wide once the game has
-  // read the first `read` bytes of the input: the read after that ends with
-  // the news alone, and the ones after it go on with the input.
-  void resizeAfter(std::size_t read, int columns) { resizes_.push_back({read, columns}); }
   // Pretends the player chose this speed on the console's own controls.
   void setChosenSpeed(std::optional<TextSpeed> speed) { chosenSpeed_ = speed; }
-  // By default the screen takes clears and colours.
+  // By default the screen takes colours.
   void setFeatures(ScreenFeatures features) { features_ = features; }
-  // By default what the player types shows as it is typed.
+  // How the terminal of writes() shows a clear: by default it clears.
+  void setClears(Clears clears) { clears_ = clears; }
+  // By default what the player types shows as it is typed (on a window of
+  // a width, it moves the cursor on).
   void setEchoes(bool echoes) { echoes_ = echoes; }
   // By default each read hands over one line, as a terminal in line mode
   // does; this hands over all the input in the first read, as a pipe does
   // that a script was written to before the game started.
   void setWholeInputPerRead() { wholeInputPerRead_ = true; }
-  // Pretends to be a keyboard whose lines the game edits itself: the input
-  // is the keys as pressed, all handed over in the first read, and nothing
-  // shows but what the game writes.
-  void setLineInput(LineInput input) {
-    lineInput_ = input;
+  // Pretends to be a terminal whose lines the terminal layer's editor edits,
+  // as a POSIX terminal's are: the input is the keys as pressed, all handed
+  // over at once, and nothing shows but what the game writes and the
+  // editor draws.
+  void setEditedLines() {
+    edited_ = true;
     echoes_ = false;
     wholeInputPerRead_ = true;
   }
+  // Pretends the player makes the window `columns` wide once the editor has
+  // been handed the first `read` bytes of the keys: the wait for keys after
+  // that ends with the news alone.
+  void resizeAfter(std::size_t read, int columns) { resizes_.push_back({read, columns}); }
 
+  // The transcript of everything so far.
+  const std::string& transcript();
   // What a terminal would have written: the terminal's bytes of each group
   // of values shown together, but those that make no byte.
   std::vector<ScreenWrite> writes() const;
@@ -124,22 +131,50 @@ class ScriptedScreen final : public ConsoleBackend {
   VirtualClock& virtualClock() { return clock_; }
   long elapsedMs() const { return clock_.elapsedMs(); }
   long reads() const { return reads_; }
-  // The whole input, read or not.
-  std::string_view script() const { return input_; }
+  // How many times the screen was shown text (a typed character counts
+  // once), so far.
+  long textWrites() {
+    notePauses();
+    return textWrites_;
+  }
+  // The input nobody has taken yet.
+  std::string_view unread() const { return std::string_view(input_).substr(taken_); }
 
  private:
+  Keys waitForKeys() override;
+  int columns() override { return columns_; }
+  void draw(std::string_view echo) override;
+
+  enum class Open { NOTHING, PACED, INPUT_ECHO };
+  // Writes down the pauses waited since the last thing the screen noted:
+  // the first one after a typed character is that character's.
+  void notePauses();
+  void close();
+  void mark(std::string_view marker);
+  void note(const Shown& value);
+
   std::string input_;
   std::size_t inputPosition_ = 0;
+  std::size_t taken_ = 0;
   long keyArrivesAfterMs_;
   VirtualClock clock_;
-  std::vector<std::vector<KeptShown>> shown_;
+  // Each group of values shown together, or (`echo`) what the editor drew.
+  struct Group {
+    std::vector<KeptShown> values;
+    std::string echo;
+  };
+  std::vector<Group> shown_;
   long reads_ = 0;
+  long textWrites_ = 0;
   int columns_ = 0;
-  ScreenFeatures features_{Clears::SCREEN, true, false};
+  TerminalRows rows_;
+  ScreenFeatures features_{.colours = true};
+  Clears clears_ = Clears::SCREEN;
   bool echoes_ = true;
   bool wholeInputPerRead_ = false;
   std::optional<TextSpeed> chosenSpeed_;
-  LineInput lineInput_ = LineInput::CONSOLE;
+  bool edited_ = false;
+  EditedLines lines_;
   struct Resize {
     std::size_t read;
     int columns;
@@ -147,6 +182,13 @@ class ScriptedScreen final : public ConsoleBackend {
   // In the order the test gave them.
   std::vector<Resize> resizes_;
   std::size_t resized_ = 0;
+
+  std::string transcript_;
+  Open open_ = Open::NOTHING;
+  long openDelayMs_ = 0;
+  // A character shown as typed, whose pause is still to come.
+  std::optional<std::string> typed_;
+  std::size_t pausesNoted_ = 0;
 };
 
 // Holds the scripted screen for ScriptedConsole, so that it is built before
@@ -158,56 +200,38 @@ class ScriptedScreenHolder {
   ScriptedScreen screen_;
 };
 
+// The game's Console on the recording screen.
 class ScriptedConsole final : private ScriptedScreenHolder, public Console {
  public:
-  explicit ScriptedConsole(std::string input, long keyArrivesAfterMs = 0);
+  explicit ScriptedConsole(std::string input, long keyArrivesAfterMs = 0)
+      : ScriptedScreenHolder(std::move(input), keyArrivesAfterMs), Console(screen_) {}
 
-  const std::string& transcript();
+  const std::string& transcript() { return screen_.transcript(); }
   long elapsedMs() const { return screen_.elapsedMs(); }
-  // How many times the game read from the console, and wrote to it.
+  // How many times the game read from the console, and wrote text to it.
   long reads() const { return screen_.reads(); }
-  long writes() const { return writes_; }
-  // The input nobody has read yet.
-  std::string_view unread() const;
+  long writes() { return screen_.textWrites(); }
+  std::string_view unread() const { return screen_.unread(); }
   void setScreenColumns(int columns) { screen_.setScreenColumns(columns); }
-  // The back end below the console's rules.
   ScriptedScreen& screen() { return screen_; }
-
- protected:
-  void onWrite(std::string_view laidOut) override;
-  void onTyped(char c, int delayMs) override;
-  void onClear() override;
-  void onColours() override;
-  void onSleep(int ms) override;
-  void onConsumed(std::string_view text) override;
-  void onEndOfInput() override;
-  void onKeyTest(bool pressed) override;
-  void onNoticeAside(std::string_view text) override;
-
- private:
-  enum class Open { NOTHING, PACED, INPUT_ECHO };
-  void close();
-  void mark(std::string_view marker);
-
-  std::string transcript_;
-  Open open_ = Open::NOTHING;
-  int openDelayMs_ = 0;
-  long writes_ = 0;
-  std::size_t consumed_ = 0;
 };
 
 // Plays `part` of a fresh game against a scripted console with `input` and
-// returns the transcript. `part` takes the game, or the console.
+// returns the transcript of the screen, once the console has ended (a clear
+// still held back is shown then). `part` takes the game, or the console.
 template <typename Part>
 std::string play(std::string input, Part part) {
-  ScriptedConsole console(std::move(input));
-  Game game{console};
-  if constexpr (std::is_invocable_v<Part, Game&>) {
-    part(game);
-  } else {
-    part(static_cast<Console&>(console));
+  ScriptedScreen screen(std::move(input));
+  {
+    Console console(screen);
+    Game game{console};
+    if constexpr (std::is_invocable_v<Part, Game&>) {
+      part(game);
+    } else {
+      part(console);
+    }
   }
-  return console.transcript();
+  return screen.transcript();
 }
 
 // What a scene left behind: the transcript, whether the game was told to
@@ -221,13 +245,21 @@ struct Played {
 };
 
 // Plays `scene` of a fresh game with `inventory` as the level's items against
-// `input`.
+// `input`, until the console has ended.
 inline Played playScene(void (*scene)(Game&, Inventory&), std::string input, Inventory& inventory) {
-  ScriptedConsole console(std::move(input));
-  Game game{console};
-  scene(game, inventory);
-  return {console.transcript(), console.quitting(), std::string(console.unread()), game.pooped,
-          game.bookRead};
+  ScriptedScreen screen(std::move(input));
+  Played played;
+  {
+    Console console(screen);
+    Game game{console};
+    scene(game, inventory);
+    played.quit = console.quitting();
+    played.pooped = game.pooped;
+    played.bookRead = game.bookRead;
+  }
+  played.transcript = screen.transcript();
+  played.unread = std::string(screen.unread());
+  return played;
 }
 
 }  // namespace tallowmere::testing

@@ -12,14 +12,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
 
-#include "console/escapes.h"
-#include "console/terminal_screen.h"
 #include "platform/posix/write_all.h"
+#include "terminal/escapes.h"
+#include "terminal/terminal_screen.h"
 
 namespace tallowmere {
 namespace {
@@ -33,10 +32,10 @@ constexpr std::int64_t NANOS_PER_SECOND = 1'000'000'000;
 constexpr std::array<int, 10> HANDLED_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT, SIGTSTP};
 
-// Everything a signal handler needs to put the terminal back, and to show the
-// game's screen again after Ctrl-Z, in the one record a handler can reach.
-// Each flag is set before the change it guards, so a signal in between still
-// finds it. One TerminalConsole at a time owns it.
+// Everything a signal handler needs to put the terminal back, in the one
+// record a handler can reach. Each flag is set before the change it guards,
+// so a signal in between still finds it. One TerminalConsole at a time owns
+// it.
 struct TerminalState {
   bool owned = false;
   int input = STDIN_FILENO;
@@ -44,20 +43,21 @@ struct TerminalState {
   termios originalModes{};
   volatile std::sig_atomic_t haveOriginalModes = 0;
   volatile std::sig_atomic_t modesChanged = 0;
-  // The modes the game plays in when it edits the lines itself: each key is
-  // handed over as it is pressed, and nothing is echoed by the terminal.
-  termios gameModes{};
-  volatile std::sig_atomic_t editingLines = 0;
   volatile std::sig_atomic_t coloursChanged = 0;
   volatile std::sig_atomic_t onGameScreen = 0;
   // Set when the shell continues a game that waited for the foreground.
   volatile std::sig_atomic_t continued = 0;
-  // While the game edits the lines, SIGWINCH's handler writes a byte into
-  // this pipe, and the wait for keys watches its other end beside the
-  // keyboard: a resized window ends the wait at once, and one resized while
-  // the game was busy elsewhere is still told at the next wait.
-  int resizedRead = -1;
-  int resizedWrite = -1;
+  // Set by the stop handler once the shell continues the game after
+  // Ctrl-Z, and by SIGWINCH's handler: the game takes the terminal back, or
+  // draws the line being edited anew, in its own flow.
+  volatile std::sig_atomic_t stopped = 0;
+  volatile std::sig_atomic_t resized = 0;
+  // Each of those handlers also writes a byte into this pipe, and a wait
+  // for keys watches its other end beside the keyboard, so that it ends at
+  // once; what happened while the game was busy elsewhere is still told at
+  // its next write or wait.
+  int wakeRead = -1;
+  int wakeWrite = -1;
   struct sigaction previousResizeAction {};
   bool resizeHandlerInstalled = false;
   std::array<struct sigaction, HANDLED_SIGNALS.size()> previousActions{};
@@ -68,95 +68,16 @@ struct TerminalState {
   // given the game one already.
   std::array<char, std::size_t{64} * 1024> signalStack{};
   bool ownSignalStack = false;
-
-  // What the game's screen shows: everything written since its last clear,
-  // with the player's echoed lines, so that a game continued after Ctrl-Z
-  // can draw it again.
-  //
-  // The stop handler runs on the game's own thread, in the middle of
-  // whatever the game was doing, so it may neither allocate nor look at a
-  // std::string the game could be changing at that instant. The record is
-  // therefore a fixed array with a length, and the game changes it only with
-  // SIGTSTP blocked, together with the write that puts the same bytes on the
-  // screen (StopHeldBack below). A stop thus comes either before a write,
-  // with the record and the screen both without it, or after, with both
-  // holding it: the handler always finds a whole record that matches what
-  // the player saw, and never draws a line twice or loses one. The price is
-  // that Ctrl-Z waits for the write under way to finish, which is at once
-  // unless the terminal holds the game's output (Ctrl-S), in which case it
-  // waits for Ctrl-Q.
-  //
-  // A window shows far less than this; past it, only the newest half is
-  // kept, from the start of a line.
-  std::array<char, std::size_t{32} * 1024> shownText{};
-  volatile std::sig_atomic_t shownLength = 0;
 };
 
 // The one mutable global of the terminal: signal handlers reach it here.
 TerminalState terminal;
 
-void remember(std::string_view text) {
-  if (text.empty()) {
-    return;
-  }
-  auto length = static_cast<std::size_t>(terminal.shownLength);
-  if (length + text.size() > terminal.shownText.size()) {
-    const std::size_t keep = terminal.shownText.size() / 2;
-    if (text.size() >= keep) {
-      text = text.substr(text.size() - keep);
-      length = 0;
-    } else {
-      std::size_t from = length + text.size() - keep;
-      const void* lineEnd = std::memchr(terminal.shownText.data() + from, '\n', length - from);
-      if (lineEnd != nullptr) {
-        from = static_cast<std::size_t>(static_cast<const char*>(lineEnd) -
-                                        terminal.shownText.data()) +
-               1;
-      }
-      std::memmove(terminal.shownText.data(), terminal.shownText.data() + from, length - from);
-      length -= from;
-    }
-  }
-  std::memcpy(terminal.shownText.data() + length, text.data(), text.size());
-  terminal.shownLength = static_cast<std::sig_atomic_t>(length + text.size());
-}
-
-// Holds Ctrl-Z back for as long as it lives, when asked to.
-class StopHeldBack {
- public:
-  explicit StopHeldBack(bool hold) : held_(hold) {
-    if (held_) {
-      sigset_t stop;
-      sigemptyset(&stop);
-      sigaddset(&stop, SIGTSTP);
-      sigprocmask(SIG_BLOCK, &stop, &previous_);
-    }
-  }
-  ~StopHeldBack() {
-    if (held_) {
-      sigprocmask(SIG_SETMASK, &previous_, nullptr);
-    }
-  }
-  StopHeldBack(const StopHeldBack&) = delete;
-  StopHeldBack& operator=(const StopHeldBack&) = delete;
-
- private:
-  bool held_;
-  sigset_t previous_{};
-};
-
-void raiseWithDefaultAction(int signal) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  struct sigaction previous {};
-  sigaction(signal, &fallback, &previous);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);  // a stop signal stops here until the shell continues the game
-  sigaction(signal, &previous, nullptr);
+// Wakes the game's wait for keys. A pipe that is full has woken it already.
+void wakeTheGame() {
+  const char news = 'w';
+  const ssize_t written = ::write(terminal.wakeWrite, &news, 1);
+  static_cast<void>(written);
 }
 
 void onEndingSignal(int signal) {
@@ -170,53 +91,64 @@ void onEndingSignal(int signal) {
   errno = savedErrno;
 }
 
-// Ctrl-Z: hand the shell back its own screen, colours and modes while the
-// game is stopped; when it is continued, take its screen, modes and colours
-// up again and draw what the screen showed (the line being edited included,
-// as its echo was written).
+// Ctrl-Z: the shell gets its own screen, colours and modes back while the
+// game is stopped, by the same restore as every other way out; then the stop
+// itself, with the default action. When the shell continues the game, the
+// game is told, and takes the terminal back in its own flow.
 void onStopSignal(int signal) {
   const int savedErrno = errno;
-  const bool coloured = terminal.coloursChanged != 0;
-  const bool ownScreen = terminal.onGameScreen != 0;
   restoreTerminal();
-  raiseWithDefaultAction(signal);
-  // Continued in the background (bg): the shell owns the terminal, so the
-  // game stops again, as a background job that wants the terminal does,
-  // before it would take the screen from the shell. Only once: a game left
-  // without its shell is not stopped any more, and must not spin here.
-  const pid_t foreground = tcgetpgrp(terminal.output);
-  if (ownScreen && foreground >= 0 && foreground != getpgrp()) {
-    raiseWithDefaultAction(SIGTTOU);
-  }
-  if (ownScreen) {
-    terminal.onGameScreen = 1;
-    writeAll(terminal.output, escapes::ENTER_GAME_SCREEN);
-  }
-  if (terminal.editingLines != 0) {
-    terminal.modesChanged = 1;
-    tcsetattr(terminal.input, TCSANOW, &terminal.gameModes);
-  }
-  if (coloured) {
-    terminal.coloursChanged = 1;
-    writeAll(terminal.output, escapes::GAME_COLOURS);
-  } else if (ownScreen) {
-    writeAll(terminal.output, escapes::CLEAR_SCREEN);
-  }
-  if (ownScreen) {
-    writeAll(terminal.output, std::string_view(terminal.shownText.data(),
-                                               static_cast<std::size_t>(terminal.shownLength)));
-  }
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  struct sigaction own {};
+  sigaction(signal, &fallback, &own);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);  // stops here until the shell continues the game
+  sigaction(signal, &own, nullptr);
+  terminal.stopped = 1;
+  wakeTheGame();
   errno = savedErrno;
 }
 
-// The window changed its size: the wait for keys is told. A pipe that is
-// full has told it already.
+// The window changed its size.
 void onWindowChanged(int /*signal*/) {
   const int savedErrno = errno;
-  const char changed = 'w';
-  const ssize_t written = ::write(terminal.resizedWrite, &changed, 1);
-  static_cast<void>(written);
+  terminal.resized = 1;
+  wakeTheGame();
   errno = savedErrno;
+}
+
+void openWakePipe() {
+  int ends[2] = {-1, -1};
+  if (pipe(ends) != 0) {
+    return;
+  }
+  for (const int end : ends) {
+    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+  terminal.wakeRead = ends[0];
+  terminal.wakeWrite = ends[1];
+}
+
+void closeWakePipe() {
+  if (terminal.wakeRead >= 0) {
+    close(terminal.wakeRead);
+    close(terminal.wakeWrite);
+    terminal.wakeRead = -1;
+    terminal.wakeWrite = -1;
+  }
+}
+
+// Takes the news the pipe holds; what it was is in the flags.
+void drainWakePipe() {
+  std::array<char, 64> news{};
+  while (::read(terminal.wakeRead, news.data(), news.size()) > 0) {
+  }
 }
 
 // Only where the game edits the lines: elsewhere the terminal shows the line
@@ -225,16 +157,9 @@ void onWindowChanged(int /*signal*/) {
 void listenForResizes() {
   struct sigaction current {};
   sigaction(SIGWINCH, nullptr, &current);
-  int ends[2] = {-1, -1};
-  if (current.sa_handler == SIG_IGN || pipe(ends) != 0) {
+  if (current.sa_handler == SIG_IGN || terminal.wakeRead < 0) {
     return;
   }
-  for (const int end : ends) {
-    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-    fcntl(end, F_SETFD, FD_CLOEXEC);
-  }
-  terminal.resizedRead = ends[0];
-  terminal.resizedWrite = ends[1];
   struct sigaction action {};
   action.sa_handler = onWindowChanged;
   action.sa_flags = SA_RESTART;
@@ -248,22 +173,6 @@ void stopListeningForResizes() {
     sigaction(SIGWINCH, &terminal.previousResizeAction, nullptr);
     terminal.resizeHandlerInstalled = false;
   }
-  if (terminal.resizedRead >= 0) {
-    close(terminal.resizedRead);
-    close(terminal.resizedWrite);
-    terminal.resizedRead = -1;
-    terminal.resizedWrite = -1;
-  }
-}
-
-// Whether the window changed its size since the last look, taking the news.
-bool windowChanged() {
-  bool changed = false;
-  std::array<char, 64> news{};
-  while (::read(terminal.resizedRead, news.data(), news.size()) > 0) {
-    changed = true;
-  }
-  return changed;
 }
 
 void installSignalHandlers() {
@@ -309,33 +218,6 @@ void removeSignalHandlers() {
   }
 }
 
-// The system's steady clock, sleeping for real.
-class MonotonicClock final : public SteadyClock {
- public:
-  std::int64_t nowNs() override {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * NANOS_PER_SECOND + t.tv_nsec;
-  }
-  // A relative sleep for what is left, again until the deadline is reached:
-  // a wake-up that comes early (a signal) sleeps on, and one that comes late
-  // is made up by the next pause, which aims at its own deadline. (Sleeping
-  // until an absolute time on this clock is not offered everywhere.)
-  void sleepUntilNs(std::int64_t deadlineNs) override {
-    for (std::int64_t left = deadlineNs - nowNs(); left > 0; left = deadlineNs - nowNs()) {
-      timespec wait{};
-      wait.tv_sec = static_cast<time_t>(left / NANOS_PER_SECOND);
-      wait.tv_nsec = static_cast<long>(left % NANOS_PER_SECOND);
-      nanosleep(&wait, nullptr);
-    }
-  }
-};
-
-SteadyClock& monotonicClock() {
-  static MonotonicClock clock;
-  return clock;
-}
-
 void onContinued(int /*signal*/) {
   terminal.continued = 1;
 }
@@ -373,23 +255,41 @@ void waitForForeground(int fd) {
 
 }  // namespace
 
+std::int64_t TerminalConsole::PauseClock::nowNs() {
+  if (!real_) {
+    return 0;
+  }
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * NANOS_PER_SECOND + t.tv_nsec;
+}
+
+// A relative sleep for what is left, again until the deadline is reached: a
+// wake-up that comes early (a signal) sleeps on, and one that comes late is
+// made up by the next pause, which aims at its own deadline. (Sleeping until
+// an absolute time on this clock is not offered everywhere.) A pause that
+// Ctrl-Z and fg cut short has the game take its terminal back before it
+// sleeps on.
+void TerminalConsole::PauseClock::sleepUntilNs(std::int64_t deadlineNs) {
+  if (!real_) {
+    return;
+  }
+  for (std::int64_t left = deadlineNs - nowNs(); left > 0; left = deadlineNs - nowNs()) {
+    timespec wait{};
+    wait.tv_sec = static_cast<time_t>(left / NANOS_PER_SECOND);
+    wait.tv_nsec = static_cast<long>(left % NANOS_PER_SECOND);
+    nanosleep(&wait, nullptr);
+    if (terminal.stopped != 0) {
+      console_.takeTerminalBack();
+    }
+  }
+}
+
 void restoreTerminal() {
-  // Colours first, while still on the game's screen, then the shell's
-  // screen; in one write, so nothing can come between the two.
-  std::array<char, escapes::RESET_COLOURS.size() + escapes::LEAVE_GAME_SCREEN.size()> undo{};
-  std::size_t size = 0;
-  if (terminal.coloursChanged != 0) {
-    terminal.coloursChanged = 0;
-    std::memcpy(undo.data(), escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
-    size += escapes::RESET_COLOURS.size();
-  }
-  if (terminal.onGameScreen != 0) {
-    terminal.onGameScreen = 0;
-    std::memcpy(undo.data() + size, escapes::LEAVE_GAME_SCREEN.data(),
-                escapes::LEAVE_GAME_SCREEN.size());
-    size += escapes::LEAVE_GAME_SCREEN.size();
-  }
-  writeAll(terminal.output, std::string_view(undo.data(), size));
+  const ScreenUndo undo(terminal.coloursChanged != 0, terminal.onGameScreen != 0);
+  terminal.coloursChanged = 0;
+  terminal.onGameScreen = 0;
+  writeAll(terminal.output, undo.bytes());
   if (terminal.modesChanged != 0 && terminal.haveOriginalModes != 0) {
     tcsetattr(terminal.input, TCSANOW, &terminal.originalModes);
     terminal.modesChanged = 0;
@@ -397,7 +297,7 @@ void restoreTerminal() {
 }
 
 TerminalConsole::TerminalConsole(Pacing pacing, bool plain)
-    : clock_(pacing == Pacing::REAL_TIME ? &monotonicClock() : &instant_),
+    : clock_(*this, pacing == Pacing::REAL_TIME),
       input_(STDIN_FILENO),
       output_(STDOUT_FILENO),
       outputIsTerminal_(isatty(output_) != 0),
@@ -412,6 +312,7 @@ TerminalConsole::TerminalConsole(Pacing pacing, bool plain)
   terminal.owned = true;
   const OutputKind output = terminalOutputKind(outputIsTerminal_, std::getenv("TERM"));
   screen_ = decideTerminalScreen(output, std::getenv("NO_COLOR"), plain);
+  rows_ = TerminalRows(screen_.clears);
   if (outputIsTerminal_) {
     waitForForeground(output_);
   } else if (inputIsTerminal_) {
@@ -423,7 +324,9 @@ TerminalConsole::TerminalConsole(Pacing pacing, bool plain)
   }
   terminal.input = input_;
   terminal.output = output_;
-  terminal.shownLength = 0;
+  if (outputIsTerminal_ || inputIsTerminal_) {
+    openWakePipe();
+  }
   static const bool registered = std::atexit(restoreTerminal) == 0;
   static_cast<void>(registered);
   installSignalHandlers();
@@ -436,16 +339,14 @@ TerminalConsole::TerminalConsole(Pacing pacing, bool plain)
   // Enter still arrives as a newline. A terminal that could not be set
   // keeps its line mode.
   if (inputIsTerminal_ && screen_.editsLines) {
-    terminal.gameModes = terminal.originalModes;
-    terminal.gameModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    terminal.gameModes.c_cc[VMIN] = 1;
-    terminal.gameModes.c_cc[VTIME] = 0;
+    gameModes_ = terminal.originalModes;
+    gameModes_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    gameModes_.c_cc[VMIN] = 1;
+    gameModes_.c_cc[VTIME] = 0;
     terminal.modesChanged = 1;
-    terminal.editingLines = tcsetattr(input_, TCSANOW, &terminal.gameModes) == 0 ? 1 : 0;
-  } else {
-    terminal.editingLines = 0;
+    editingLines_ = tcsetattr(input_, TCSANOW, &gameModes_) == 0;
   }
-  if (terminal.editingLines != 0) {
+  if (editingLines_) {
     listenForResizes();
   }
 }
@@ -454,7 +355,77 @@ TerminalConsole::~TerminalConsole() {
   restoreTerminal();
   stopListeningForResizes();
   removeSignalHandlers();
+  closeWakePipe();
   terminal.owned = false;
+}
+
+void TerminalConsole::takeTerminalBack() {
+  terminal.stopped = 0;
+  // Continued in the background (bg): the shell owns the terminal, so the
+  // game stops again, as a background job that wants the terminal does,
+  // before it would take the screen from the shell.
+  waitForForeground(output_);
+  if (editingLines_) {
+    terminal.modesChanged = 1;
+    tcsetattr(input_, TCSANOW, &gameModes_);
+  }
+  if (!screen_.features.ownScreen) {
+    return;
+  }
+  // The game's screen, in its colours, everything it showed since its last
+  // clear, and the line being edited drawn anew after its prompt, in one
+  // write.
+  std::string bytes(escapes::ENTER_GAME_SCREEN);
+  bytes += coloursSet_ ? escapes::GAME_COLOURS : escapes::CLEAR_SCREEN;
+  bytes += shownSinceClear_;
+  bytes += lines_.drawAgain();
+  terminal.onGameScreen = 1;
+  terminal.coloursChanged = coloursSet_ ? 1 : 0;
+  writeAll(output_, bytes);
+}
+
+void TerminalConsole::put(std::string_view bytes) {
+  while (!bytes.empty()) {
+    // Stopped and continued meanwhile: the screen is drawn again whole, and
+    // with it what was still to be written.
+    if (terminal.stopped != 0) {
+      takeTerminalBack();
+      if (screen_.features.ownScreen) {
+        return;
+      }
+    }
+    const ssize_t written = ::write(output_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      if (errno == EAGAIN) {
+        pollfd ready{output_, POLLOUT, 0};
+        ::poll(&ready, 1, -1);
+        continue;
+      }
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void TerminalConsole::keep(std::string_view bytes, bool fresh) {
+  // The game's screen alone is drawn again after Ctrl-Z; a window shows far
+  // less than this, and past it the oldest half goes, from a line's start.
+  constexpr std::size_t MOST_KEPT = std::size_t{64} * 1024;
+  if (!screen_.features.ownScreen) {
+    return;
+  }
+  if (fresh) {
+    shownSinceClear_.clear();
+  }
+  shownSinceClear_ += bytes;
+  if (shownSinceClear_.size() > MOST_KEPT) {
+    const std::size_t lineStart = shownSinceClear_.find('\n', shownSinceClear_.size() / 2);
+    shownSinceClear_.erase(
+        0, lineStart == std::string::npos ? shownSinceClear_.size() / 2 : lineStart + 1);
+  }
 }
 
 ScreenFeatures TerminalConsole::features() {
@@ -476,31 +447,30 @@ void TerminalConsole::show(std::span<const Shown> shown) {
       writeAll(STDERR_FILENO, line);
       continue;
     }
-    bytes += terminalBytes(value);
+    bytes += rows_.bytes(std::span<const Shown>(&value, 1));
     if (startsFreshScreen(value)) {
       fresh = true;
       freshFrom = bytes.size();
     }
     // The colours are put back on the way out once the game has set them.
     if (value.what == Show::GAME_COLOURS) {
+      coloursSet_ = true;
       terminal.coloursChanged = 1;
     }
   }
-  if (bytes.empty()) {
-    return;
-  }
-  const bool recording = terminal.onGameScreen != 0;
-  const StopHeldBack held(recording);
-  if (recording) {
-    if (fresh) {
-      terminal.shownLength = 0;
-    }
-    remember(std::string_view(bytes).substr(freshFrom));
-  }
-  writeAll(output_, bytes);
+  keep(std::string_view(bytes).substr(freshFrom), fresh);
+  put(bytes);
 }
 
-int TerminalConsole::screenColumns() {
+void TerminalConsole::draw(std::string_view echo) {
+  put(echo);
+}
+
+WrappedText TerminalConsole::layOut(const WrappedText& text, bool afterClear) {
+  return rows_.layOut(text, columns(), afterClear);
+}
+
+int TerminalConsole::columns() {
   // Asked anew each time: the player may resize the window at any moment.
   winsize size{};
   if (!outputIsTerminal_ || ioctl(output_, TIOCGWINSZ, &size) != 0) {
@@ -509,63 +479,91 @@ int TerminalConsole::screenColumns() {
   return size.ws_col;
 }
 
-bool TerminalConsole::echoesInput() {
-  return inputIsTerminal_ && terminal.editingLines == 0 &&
-         (terminal.originalModes.c_lflag & ECHO) != 0;
+bool TerminalConsole::echoesInput() const {
+  return inputIsTerminal_ && !editingLines_ && (terminal.originalModes.c_lflag & ECHO) != 0;
 }
 
-LineInput TerminalConsole::lineInput() {
-  return terminal.editingLines != 0 ? LineInput::EDITED : LineInput::CONSOLE;
+std::string TerminalConsole::readInput() {
+  // A terminal's end-of-input key ends it once; the next read would wait
+  // for more.
+  if (inputEnded_) {
+    return {};
+  }
+  if (editingLines_) {
+    std::string line = lines_.readLine(*this, rows_.row());
+    inputEnded_ = line.empty();
+    // The screen keeps the line as it was entered, as a terminal in line
+    // mode shows it: the editor's drawing of it was for the window then.
+    keep(line, false);
+    return line;
+  }
+  std::string chunk = waitForKeys().keys;
+  inputEnded_ = chunk.empty();
+  if (echoesInput()) {
+    // The terminal showed the line as the player typed it, and the Enter
+    // that ended it took the cursor to the start of the next row; the line
+    // is part of the screen to draw again after Ctrl-Z. (A stop in the
+    // instant between the read and this leaves only the player's own line
+    // out.)
+    rows_.echoed(chunk, columns());
+    keep(chunk, false);
+  }
+  return chunk;
 }
 
-Input TerminalConsole::readInput(char* buffer, std::size_t size) {
+KeyTerminal::Keys TerminalConsole::waitForKeys() {
+  // Reads ask for this much at a time; a terminal in line mode hands over
+  // one line per read anyway.
+  std::array<char, 4096> buffer{};
   while (true) {
-    if (terminal.resizedRead >= 0) {
-      // The keys and the window are waited for together. A resize comes
+    if (terminal.stopped != 0) {
+      takeTerminalBack();
+    }
+    if (terminal.resized != 0) {
+      terminal.resized = 0;
+      return {Arrival::WINDOW_CHANGED, {}};
+    }
+    if (terminal.wakeRead >= 0) {
+      // The keys and the news are waited for together. A resize comes
       // first, so that the keys after it are shown at the window's new width.
       std::array<pollfd, 2> ready = {pollfd{input_, POLLIN, 0},
-                                     pollfd{terminal.resizedRead, POLLIN, 0}};
+                                     pollfd{terminal.wakeRead, POLLIN, 0}};
       if (::poll(ready.data(), ready.size(), -1) < 0 && errno == EINTR) {
         continue;
       }
-      if ((ready[1].revents & POLLIN) != 0 && windowChanged()) {
-        return {Arrival::WINDOW_CHANGED};
+      if ((ready[1].revents & POLLIN) != 0) {
+        drainWakePipe();
+        continue;
       }
     }
-    const ssize_t got = ::read(input_, buffer, size);
-    if (got > 0 && echoesInput()) {
-      // The terminal has shown the line as it was typed: it is part of the
-      // screen to draw again after Ctrl-Z. (A stop in the instant between
-      // the read and this leaves only the player's own line out.)
-      const StopHeldBack held(terminal.onGameScreen != 0);
-      if (terminal.onGameScreen != 0) {
-        remember(std::string_view(buffer, static_cast<std::size_t>(got)));
-      }
-    }
+    const ssize_t got = ::read(input_, buffer.data(), buffer.size());
     if (got > 0) {
-      return {Arrival::KEYS, static_cast<std::size_t>(got)};
+      return {Arrival::KEYS, std::string(buffer.data(), static_cast<std::size_t>(got))};
     }
     if (got == 0) {
-      return {Arrival::ENDED};
+      return {};
     }
     if (errno == EINTR) {
       continue;
     }
     if (errno == EAGAIN) {
-      // Waited for at the top, with the window, where it is watched.
-      if (terminal.resizedRead < 0) {
+      // Waited for at the top, with the news, where it is watched.
+      if (terminal.wakeRead < 0) {
         pollfd ready{input_, POLLIN, 0};
         ::poll(&ready, 1, -1);
       }
       continue;
     }
-    return {Arrival::ENDED};  // a read that fails is the end of input
+    return {};  // a read that fails is the end of input
   }
 }
 
 bool TerminalConsole::keyWaiting() {
+  if (lines_.keysHeld()) {
+    return true;
+  }
   pollfd ready{input_, POLLIN, 0};
-  if (!inputIsTerminal_ || terminal.editingLines != 0) {
+  if (!inputIsTerminal_ || editingLines_) {
     // A pipe or a file: waiting bytes, or the end of input, count as a key;
     // so does every key on a terminal that hands them over as pressed.
     return ::poll(&ready, 1, 0) > 0;

@@ -4,15 +4,12 @@
 
 #include <cstdio>
 #include <optional>
-#include <utility>
 
 #include "console/transcript.h"
 #include "files/file.h"
-#include "game/game.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/web_console.h"
 #include "program/command_line.h"
-#include "program/driver.h"
 #include "program/start.h"
 
 namespace tallowmere {
@@ -28,23 +25,13 @@ int playOnPage(int argc, char** argv, Pacing pacing) {
     tellPageTheGamesRules();
     preparePlayFolder();
     WebConsole screen(pacing);
-    Console console(screen);
-    console.setTextSpeed(commandLine.speed);
     // The transcript of this visit, in the same words as --transcript writes
     // elsewhere, kept in memory until the player saves it.
     const File transcriptFile(std::fopen(PAGE_TRANSCRIPT_FILE, "w"));
     std::optional<Transcript> transcript = startTranscript(transcriptFile);
-    if (transcript) {
-      console.keepTranscript(*transcript);
-    }
     // The title card comes with the page, in a folder of its own, so that the
     // browser keeps only the progress.
-    GameSetup setup(console);
-    setup.cardFolders = {PAGE_FILES_FOLDER};
-    setup.titleFish = pageTitleFish();
-    // The console tells the page when the game is over, as it tells every
-    // front end.
-    runGame(std::move(setup));
+    playOn(screen, commandLine, transcript, {PAGE_FILES_FOLDER}, pageTitleFish());
   }
   return status == PLAY_THE_GAME ? 0 : status;
 }

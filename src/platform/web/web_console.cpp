@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -137,13 +138,14 @@ void WebConsole::show(std::span<const Shown> shown) {
   showOnPage(packed_.data(), packed_.size());
 }
 
-Input WebConsole::readInput(char* buffer, std::size_t size) {
+std::string WebConsole::readInput() {
   // The page's text field follows its own width: no resize reaches the game.
-  const int taken = takeSent(buffer, static_cast<int>(size));
+  std::array<char, 4096> buffer{};
+  const int taken = takeSent(buffer.data(), static_cast<int>(buffer.size()));
   if (taken <= 0) {
-    return {Arrival::ENDED};
+    return {};
   }
-  return {Arrival::KEYS, static_cast<std::size_t>(taken)};
+  return std::string(buffer.data(), static_cast<std::size_t>(taken));
 }
 
 bool WebConsole::keyWaiting() {

@@ -43,16 +43,12 @@ class WebConsole final : public ConsoleBackend {
 
   void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override;
-  Input readInput(char* buffer, std::size_t size) override;
+  // The page's text flows to its width by CSS: the game breaks no line for
+  // it, and the page shows what the game took of the input itself, after
+  // its prompt. The text field edits the line.
+  std::string readInput() override;
   bool keyWaiting() override;
-  // The page's text flows to its width by CSS: the game breaks no line for it.
-  int screenColumns() override { return 0; }
-  // The page shows what the game took of the input itself, after its prompt.
-  bool echoesInput() override { return false; }
-  // The text field edits the line; the game ends when the story does, so no
-  // key ends the page's input.
-  LineInput lineInput() override { return LineInput::CONSOLE; }
-  ScreenFeatures features() override { return {Clears::SCREEN, true, false}; }
+  ScreenFeatures features() override { return {.colours = true}; }
   std::optional<TextSpeed> chosenSpeed() override;
 
  private:

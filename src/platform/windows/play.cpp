@@ -6,51 +6,26 @@
 #include <io.h>
 
 #include <cstdio>
-#include <optional>
-#include <utility>
 
-#include "game/game.h"
 #include "platform/windows/program_location.h"
 #include "platform/windows/windows_console.h"
 #include "program/command_line.h"
-#include "program/driver.h"
 #include "program/start.h"
 
 namespace tallowmere {
-namespace {
-
-// Starts the program as startProgram does, with the help's part
-// on the console, and with standard output and standard error in binary
-// first, so that every line of an answer ends in "\n" alone, as everything the
-// game writes does.
-Start startProgramOnWindows(const CommandLine& commandLine) {
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-  return startProgram(commandLine, {TITLE_CARD_HELP, CONSOLE_HELP});
-}
-
-}  // namespace
 
 int playOnWindowsConsole(int argc, char** argv, Pacing pacing) {
-  // The command line is answered, or found wrong, and the transcript's file
-  // opened, before the console is touched.
+  // Standard output and standard error in binary first, so that every line
+  // of an answer ends in "\n" alone, as everything the game writes does.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   const CommandLine commandLine = readCommandLine(argc, argv);
-  const Start start = startProgramOnWindows(commandLine);
-  if (start.status != PLAY_THE_GAME) {
-    return start.status;
-  }
-  std::optional<Transcript> transcript = startTranscript(start.transcriptFile);
-  WindowsConsole screen(
-      pacing, commandLine.plain ? ConsoleEscapes::NEVER : ConsoleEscapes::WHERE_UNDERSTOOD,
-      commandLine.plain);
-  Console console(screen);
-  console.setTextSpeed(commandLine.speed);
-  if (transcript) {
-    console.keepTranscript(*transcript);
-  }
-  GameSetup setup(console);
-  setup.cardFolders = titleCardFolders(programFolder());
-  return runGame(std::move(setup));
+  return playProgram(
+      commandLine, {TITLE_CARD_HELP, CONSOLE_HELP}, titleCardFolders(programFolder()), [&] {
+        return WindowsConsole(
+            pacing, commandLine.plain ? ConsoleEscapes::NEVER : ConsoleEscapes::WHERE_UNDERSTOOD,
+            commandLine.plain);
+      });
 }
 
 }  // namespace tallowmere

@@ -12,13 +12,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
 
-#include "console/escapes.h"
-#include "console/terminal_screen.h"
 #include "platform/windows/write_all.h"
+#include "terminal/escapes.h"
+#include "terminal/terminal_screen.h"
 
 namespace tallowmere {
 namespace {
@@ -107,26 +106,15 @@ void paintByConsoleApi(WORD attributes) {
 }
 
 void restoreUnlocked() {
-  // Colours first, while still on the game's screen, then the shell's
-  // screen back; in one write, so nothing can come between the two.
-  std::array<char, escapes::RESET_COLOURS.size() + escapes::LEAVE_GAME_SCREEN.size()> undo{};
-  std::size_t size = 0;
-  if (coloursChanged.exchange(false)) {
-    if (found.escapes) {
-      std::memcpy(undo.data(), escapes::RESET_COLOURS.data(), escapes::RESET_COLOURS.size());
-      size += escapes::RESET_COLOURS.size();
-    } else {
-      // No screen of its own to leave: the window takes the console's own
-      // colours again, with no cell left in the game's.
-      paintByConsoleApi(found.attributes);
-    }
+  const bool colours = coloursChanged.exchange(false);
+  if (colours && !found.escapes) {
+    // No screen of its own to leave: the window takes the console's own
+    // colours again, with no cell left in the game's.
+    paintByConsoleApi(found.attributes);
   }
-  if (onGameScreen.exchange(false)) {
-    std::memcpy(undo.data() + size, escapes::LEAVE_GAME_SCREEN.data(),
-                escapes::LEAVE_GAME_SCREEN.size());
-    size += escapes::LEAVE_GAME_SCREEN.size();
-  }
-  writeAll(found.output, std::string_view(undo.data(), size));
+  // As on a POSIX terminal, where the console takes the escapes.
+  const ScreenUndo undo(colours && found.escapes, onGameScreen.exchange(false));
+  writeAll(found.output, undo.bytes());
   if (modesChanged.exchange(false)) {
     if (found.outputIsConsole) {
       SetConsoleMode(found.output, found.outputMode);
@@ -227,6 +215,7 @@ WindowsConsole::WindowsConsole(Pacing pacing, ConsoleEscapes escapes, bool plain
   found.outputIsConsole = GetConsoleMode(found.output, &found.outputMode) != 0;
   screen_ = decideTerminalScreen(found.outputIsConsole ? OutputKind::SCREEN : OutputKind::STREAM,
                                  std::getenv("NO_COLOR"), plain);
+  rows_ = TerminalRows(screen_.clears);
 
   static const bool registered = std::atexit(restoreAtExit) == 0;
   static_cast<void>(registered);
@@ -289,8 +278,11 @@ void WindowsConsole::show(std::span<const Shown> shown) {
     if (value.what == Show::GAME_COLOURS) {
       coloursChanged = true;
     }
-    if (found.escapes || !startsFreshScreen(value)) {
-      bytes += terminalBytes(value);
+    const std::string valueBytes = rows_.bytes(std::span<const Shown>(&value, 1));
+    const bool byApi = !found.escapes && startsFreshScreen(value) &&
+                       (value.what == Show::GAME_COLOURS || screen_.clears == Clears::SCREEN);
+    if (!byApi) {
+      bytes += valueBytes;
       continue;
     }
     // A console without escape sequences is given the same change through
@@ -307,7 +299,11 @@ void WindowsConsole::show(std::span<const Shown> shown) {
   writeAll(found.output, bytes);
 }
 
-int WindowsConsole::screenColumns() {
+WrappedText WindowsConsole::layOut(const WrappedText& text, bool afterClear) {
+  return rows_.layOut(text, columns(), afterClear);
+}
+
+int WindowsConsole::columns() {
   // Asked anew each time: the player may resize the window at any moment.
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!found.outputIsConsole || GetConsoleScreenBufferInfo(found.output, &info) == 0) {
@@ -316,7 +312,7 @@ int WindowsConsole::screenColumns() {
   return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-bool WindowsConsole::echoesInput() {
+bool WindowsConsole::echoesInput() const {
   // The console's line input is switched to echo while the game runs.
   return found.inputIsConsole;
 }
@@ -367,27 +363,33 @@ std::string readConsoleLine() {
 
 }  // namespace
 
-Input WindowsConsole::readInput(char* buffer, std::size_t size) {
+std::string WindowsConsole::readInput() {
+  // The end-of-file key ends the input once; the next read would wait for
+  // more.
+  if (inputEnded_) {
+    return {};
+  }
   // The console's own line input follows a resized window by itself: the
   // game never hears of one.
   if (found.inputIsConsole) {
-    // What a read could not take of a line waits for the next one.
-    if (lineLeft_.empty()) {
-      lineLeft_ = readConsoleLine();
+    std::string line = readConsoleLine();
+    inputEnded_ = line.empty();
+    // The console showed the line as the player typed it.
+    if (echoesInput()) {
+      rows_.echoed(line, columns());
     }
-    const std::size_t taken = std::min(size, lineLeft_.size());
-    std::memcpy(buffer, lineLeft_.data(), taken);
-    lineLeft_.erase(0, taken);
-    return {taken > 0 ? Arrival::KEYS : Arrival::ENDED, taken};
+    return line;
   }
+  std::array<char, 4096> buffer{};
   DWORD got = 0;
-  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   // A read that fails (the other end of a pipe has closed) is the end of
   // input, and so is a read of nothing.
-  if (ReadFile(found.input, buffer, wanted, &got, nullptr) == 0 || got == 0) {
-    return {Arrival::ENDED};
+  if (ReadFile(found.input, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) == 0 ||
+      got == 0) {
+    inputEnded_ = true;
+    return {};
   }
-  return {Arrival::KEYS, got};
+  return std::string(buffer.data(), got);
 }
 
 bool WindowsConsole::keyWaiting() {

@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/pause_deadlines.h"
-#include "console/terminal_screen.h"
+#include "terminal/terminal_screen.h"
 
 namespace tallowmere {
 
@@ -69,21 +69,24 @@ class WindowsConsole final : public ConsoleBackend {
 
   void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override { return *clock_; }
-  Input readInput(char* buffer, std::size_t size) override;
-  bool keyWaiting() override;
-  int screenColumns() override;
-  bool echoesInput() override;
+  WrappedText layOut(const WrappedText& text, bool afterClear) override;
   // The console's own line input edits the lines, with its own history.
-  LineInput lineInput() override { return LineInput::CONSOLE; }
+  std::string readInput() override;
+  bool keyWaiting() override;
   ScreenFeatures features() override;
 
  private:
+  // How many columns the window has right now (0: not a window).
+  int columns();
+  // Whether the console shows what the player types, as it is typed.
+  bool echoesInput() const;
+
   WindowsClock realClock_;
   InstantClock instant_;
   SteadyClock* clock_;
   TerminalScreen screen_;
-  // The rest of a console line, in UTF-8, that the last read had no room for.
-  std::string lineLeft_;
+  TerminalRows rows_;
+  bool inputEnded_ = false;
 };
 
 // Puts the console back as it was found. Safe to call any number of times,

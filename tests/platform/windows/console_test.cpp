@@ -163,7 +163,6 @@ TEST_F(RealConsole, WithoutEscapesTheConsoleApiPaintsClearsAndPutsBack) {
 TEST_F(RealConsole, PlainLinesLeaveTheConsoleAsItIs) {
   {
     WindowsConsole screen(Pacing::INSTANT, ConsoleEscapes::WHERE_UNDERSTOOD, true);
-    EXPECT_EQ(screen.features().clears, Clears::EMPTY_LINE);
     EXPECT_FALSE(screen.features().colours);
     Console console(screen);
     console.setColours();
@@ -212,12 +211,16 @@ TEST_F(RealConsole, LinesReachTheGameInUtf8) {
   EXPECT_STREQ(line.data(), "\x9c\xac\xe8\xaa\x9e\n");
 }
 
-// The window's width, for breaking lines at its edge.
-TEST_F(RealConsole, KnowsTheWindowsWidth) {
+// The window's width, for breaking lines at its edge: a word that would
+// run one column past it starts the next row.
+TEST_F(RealConsole, LaysTextOutForTheWindowsWidth) {
   WindowsConsole console(Pacing::INSTANT);
   const SMALL_RECT window = bufferInfo().srWindow;
-  EXPECT_EQ(console.screenColumns(), window.Right - window.Left + 1);
-  EXPECT_GT(console.screenColumns(), 0);
+  const int width = window.Right - window.Left + 1;
+  ASSERT_GT(width, 4);
+  const std::string fits(static_cast<std::size_t>(width - 4), 'a');
+  EXPECT_EQ(console.layOut({fits + " bbb", {}}, true).text, fits + " bbb");
+  EXPECT_EQ(console.layOut({fits + " bbbb", {}}, true).text, fits + "\nbbbb");
 }
 
 }  // namespace

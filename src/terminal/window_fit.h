@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/shown.h"
+
 namespace tallowmere {
 
 // What stands before the cursor on the screen's current row.
@@ -28,15 +30,6 @@ enum class RowEnd {
 struct ScreenRow {
   int column = 0;
   RowEnd end = RowEnd::EMPTY;
-};
-
-// A text with its soft newlines told apart from its own: a soft newline
-// (the wrap rule's, or the window's) only keeps a paragraph short or inside
-// the window, where the text's own end a passage or a line of a list.
-struct WrappedText {
-  std::string text;
-  // Where in `text` the soft newlines are, in ascending order.
-  std::vector<std::size_t> wrapPoints;
 };
 
 // Lays `text` out for a window `width` columns wide, starting at `row`, and

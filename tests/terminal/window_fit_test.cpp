@@ -1,6 +1,6 @@
 // Lines laid out for a window narrower than the game's texts: words stay
 // whole, and everything that fits is left exactly as it is.
-#include "console/window_fit.h"
+#include "terminal/window_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Characters, cells and the characters a reader sees as one, as a terminal
 // counts them.
-#include "console/text_cells.h"
+#include "terminal/text_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/grapheme_break_cases.h"
-#include "console/unicode_tables.h"
+#include "terminal/unicode_tables.h"
 
 namespace tallowmere {
 namespace {
@@ -32,7 +31,9 @@ TEST_P(Cells, AsTheTerminalCountsThem) {
 }
 
 // The emoji, the joiner, the modifier, the variation selector, the flag, the
-// soft hyphen and the zero width space take what tmux 3.3 gave them.
+// soft hyphen and the zero width space take what tmux 3.3 gave them; a
+// family joined into one picture takes the cells of its pictures, as a
+// terminal that does not join them draws it.
 INSTANTIATE_TEST_SUITE_P(
     Texts, Cells,
     ::testing::Values(
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         CellsCase{"hangulJamoJoinIntoOneSyllable", "\u1100\u1161\u11a8", 2},
         CellsCase{"emoji", "\U0001f44d", 2},
         CellsCase{"emojiWithModifier", "\U0001f44d\U0001f3fd", 4},
-        CellsCase{"joinedFamily", "\U0001f468\u200d\U0001f469\u200d\U0001f467", 2},
+        CellsCase{"joinedFamily", "\U0001f468\u200d\U0001f469\u200d\U0001f467", 6},
         CellsCase{"joinerBetweenLetters", "a\u200db", 2},
         CellsCase{"textHeartWithVariationSelector", "\u2764\ufe0f", 1},
         CellsCase{"flag", "\U0001f1eb\U0001f1f7", 2}, CellsCase{"softHyphen", "\u00ad", 1},
@@ -106,75 +107,13 @@ TEST(Controls, AreTheC0AndC1Controls) {
   }
 }
 
-// Appends the UTF-8 spelling of `code`.
-void appendUtf8(char32_t code, std::string& text) {
-  const auto byte = [](char32_t value) { return static_cast<char>(value); };
-  if (code < 0x80) {
-    text += byte(code);
-  } else if (code < 0x800) {
-    text += byte(0xc0 | (code >> 6U));
-    text += byte(0x80 | (code & 0x3fU));
-  } else if (code < 0x10000) {
-    text += byte(0xe0 | (code >> 12U));
-    text += byte(0x80 | ((code >> 6U) & 0x3fU));
-    text += byte(0x80 | (code & 0x3fU));
-  } else {
-    text += byte(0xf0 | (code >> 18U));
-    text += byte(0x80 | ((code >> 12U) & 0x3fU));
-    text += byte(0x80 | ((code >> 6U) & 0x3fU));
-    text += byte(0x80 | (code & 0x3fU));
-  }
-}
-
-// One case of the database's test: the text, and where its clusters start
-// (the end of the text included).
-struct BreakCase {
-  std::string text;
-  std::vector<std::size_t> starts;
-};
-
-BreakCase parseBreakCase(std::string_view spelled) {
-  BreakCase parsed;
-  std::size_t at = 0;
-  while (at < spelled.size()) {
-    const std::size_t end = std::min(spelled.find(' ', at), spelled.size());
-    const std::string_view word = spelled.substr(at, end - at);
-    if (word == "/") {
-      parsed.starts.push_back(parsed.text.size());
-    } else if (word != "x") {
-      appendUtf8(static_cast<char32_t>(std::stoul(std::string(word), nullptr, 16)), parsed.text);
-    }
-    at = end + 1;
-  }
-  return parsed;
-}
-
-// Every case of the Unicode grapheme break test (a few hundred): the game's
-// clusters start exactly where the test's do, and end where the next starts.
-TEST(Clusters, FollowTheUnicodeTest) {
-  ASSERT_EQ(UNICODE_VERSION, "15.0.0");
-  int failures = 0;
-  for (const std::string_view spelled : GRAPHEME_BREAK_CASES) {
-    const BreakCase expected = parseBreakCase(spelled);
-    std::vector<std::size_t> starts{0};
-    for (std::size_t at = 0; at < expected.text.size();) {
-      at = endOfCluster(expected.text, at);
-      starts.push_back(at);
-    }
-    if (starts != expected.starts) {
-      ADD_FAILURE() << "clusters differ in " << spelled;
-      ++failures;
-    }
-    if (failures > 10) {
-      return;
-    }
-  }
-}
-
-TEST(Clusters, StepBackAndFindTheirStart) {
-  // e + acute, a flag, a thumb with a modifier, x
-  const std::string text = "e\u0301\U0001f1eb\U0001f1f7\U0001f44d\U0001f3fdx";
-  const std::vector<std::size_t> starts = {0, 3, 11, 19, 20};
+// A character and every character of no width after it are one to the
+// cursor, whatever their bytes; a character that takes a cell starts anew.
+TEST(Characters, StepBackAndFindTheirStart) {
+  // e + acute, a Hangul syllable typed as its three letters, a heart with
+  // its variation selector, an ideograph, x
+  const std::string text = "e\u0301\u1100\u1161\u11a8\u2764\ufe0f\u65e5x";
+  const std::vector<std::size_t> starts = {0, 3, 12, 18, 21, 22};
   for (std::size_t i = 1; i < starts.size(); ++i) {
     EXPECT_EQ(previousCluster(text, starts[i]), starts[i - 1]);
     EXPECT_EQ(endOfCluster(text, starts[i - 1]), starts[i]);
@@ -185,6 +124,12 @@ TEST(Clusters, StepBackAndFindTheirStart) {
   EXPECT_EQ(previousCluster(text, 0), 0U);
   EXPECT_EQ(startOfCluster(text, text.size()), text.size());
   EXPECT_EQ(endOfCluster(text, text.size()), text.size());
+  // Emoji joined into one picture are pictures one by one; the joiner goes
+  // with the one before it.
+  const std::string family = "\U0001f468\u200d\U0001f469";
+  EXPECT_EQ(endOfCluster(family, 0), 7U);
+  EXPECT_EQ(endOfCluster(family, 7), family.size());
+  EXPECT_EQ(UNICODE_VERSION, "15.0.0");
 }
 
 }  // namespace

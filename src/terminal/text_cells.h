@@ -5,10 +5,10 @@
 // terminal draws it, so they count as the terminal counts: a character of
 // East Asian width Wide or Fullwidth (the ideographs, kana, Hangul syllables,
 // and the emoji drawn as pictures) takes two cells, a combining mark, a format
-// character or a control none, every other character one. Where a terminal
-// draws a joined emoji sequence (a pictograph, a zero width joiner, another
-// pictograph) as one picture, the pictographs after the first take no cell;
-// a skin tone modifier keeps the two cells terminals give it.
+// character or a control none, every other character one. That is all a
+// command typed at the prompt needs; a sequence of emoji joined into one
+// picture is counted as its pictures one by one, as a terminal that does not
+// join them draws it.
 //
 // Bytes that are no UTF-8 character are one character and one cell each run
 // of them, as a terminal draws such a run as one replacement character.
@@ -45,8 +45,7 @@ bool isControl(char32_t code);
 // Cells a character takes when written on its own: 0, 1 or 2.
 int cellsOfCharacter(char32_t code);
 
-// Steps through a text one character at a time, each with the cells it takes
-// there (which may depend on the characters before it).
+// Steps through a text one character at a time, each with the cells it takes.
 class CharacterCells {
  public:
   // `text` starts where a reader's character starts, as a whole text does.
@@ -65,16 +64,15 @@ class CharacterCells {
  private:
   std::string_view text_;
   std::size_t at_ = 0;
-  bool pictograph_ = false;  // a pictograph, and marks on it, so far
-  bool joining_ = false;     // a zero width joiner after a pictograph
 };
 
 // Cells `text` takes, written from the start of a row that is wide enough.
 int cellsOf(std::string_view text);
 
-// Where the character a reader sees that starts at `at` ends (a letter and
-// its accents, an emoji and its modifier, a joined emoji sequence, a flag):
-// the grapheme cluster, by the Unicode rules. `at` must start one.
+// Where the character a reader sees that starts at `at` ends: a character
+// and every character of no width after it (a letter and its accents, a
+// Hangul initial and its vowel and final, an emoji and its variation
+// selector). `at` must start one.
 std::size_t endOfCluster(std::string_view text, std::size_t at);
 
 // The start of the cluster before `at`, and the start of the one that holds

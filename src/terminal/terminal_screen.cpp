@@ -1,9 +1,10 @@
 // A terminal's bytes for the game's values, and what an output may be sent.
-#include "console/terminal_screen.h"
+#include "terminal/terminal_screen.h"
 
 #include <cstring>
+#include <string>
 
-#include "console/escapes.h"
+#include "terminal/escapes.h"
 
 namespace tallowmere {
 
@@ -12,7 +13,6 @@ std::string_view terminalBytes(const Shown& shown) {
     case Show::TEXT:
     case Show::TYPED:
     case Show::TITLE_FRAME:
-    case Show::LINE_ECHO:
     case Show::LINE_WANTED:
       return shown.text;
     case Show::LINE_END:
@@ -33,16 +33,49 @@ std::string_view terminalBytes(const Shown& shown) {
   return {};
 }
 
-std::string terminalBytes(std::span<const Shown> shown) {
+bool startsFreshScreen(const Shown& shown) {
+  return shown.what == Show::CLEAR || shown.what == Show::GAME_COLOURS;
+}
+
+void TerminalRows::noteClear() {
+  if (!clearNoted_) {
+    row_ = {};
+  }
+}
+
+WrappedText TerminalRows::layOut(const WrappedText& text, int width, bool afterClear) {
+  if (afterClear) {
+    noteClear();
+    clearNoted_ = true;
+  }
+  return fitToWindow(text, width, &row_);
+}
+
+std::string TerminalRows::bytes(std::span<const Shown> shown) {
   std::string bytes;
   for (const Shown& value : shown) {
-    bytes += terminalBytes(value);
+    if (value.what == Show::CLEAR) {
+      noteClear();
+      clearNoted_ = false;
+    } else if (value.what == Show::GAME_COLOURS) {
+      row_ = {};
+    }
+    if (clears_ != Clears::EMPTY_LINE) {
+      if (value.what != Show::CLEAR || clears_ == Clears::SCREEN) {
+        bytes += terminalBytes(value);
+      }
+    } else if (value.what != Show::ENTERED) {
+      // For a player who reads plain lines, the clear is an empty line.
+      // What the player typed the terminal showed itself.
+      bytes += plain_.take(value);
+    }
   }
   return bytes;
 }
 
-bool startsFreshScreen(const Shown& shown) {
-  return shown.what == Show::CLEAR || shown.what == Show::GAME_COLOURS;
+void TerminalRows::echoed(std::string_view typed, int width) {
+  advanceRow(typed, width, &row_);
+  plain_.passed(typed);
 }
 
 OutputKind terminalOutputKind(bool outputIsTerminal, const char* term) {
@@ -60,7 +93,7 @@ TerminalScreen decideTerminalScreen(OutputKind output, const char* noColor, bool
   TerminalScreen screen;
   screen.features.storyOnly = output == OutputKind::STREAM;
   if (plain) {
-    screen.features.clears = Clears::EMPTY_LINE;
+    screen.clears = Clears::EMPTY_LINE;
     screen.features.linesOnly = true;
     return screen;
   }
@@ -72,7 +105,7 @@ TerminalScreen decideTerminalScreen(OutputKind output, const char* noColor, bool
       break;
     case OutputKind::SCREEN:
       screen.editsLines = true;
-      screen.features.clears = Clears::SCREEN;
+      screen.clears = Clears::SCREEN;
       screen.features.colours = !isSet(noColor);
       screen.features.ownScreen = true;
       break;

@@ -1,10 +1,10 @@
 // The line editor: keys in, echo and finished lines out.
-#include "console/line_editor.h"
+#include "terminal/line_editor.h"
 
 #include <algorithm>
 
-#include "console/escapes.h"
-#include "console/text_cells.h"
+#include "terminal/escapes.h"
+#include "terminal/text_cells.h"
 
 namespace tallowmere {
 namespace {
@@ -71,36 +71,6 @@ Key keyOf(char final, std::string_view parameters, bool shiftThree) {
   return Key::NONE;
 }
 
-// Where text written from `column` of a row `width` cells wide (0: no
-// known width) leaves the cursor, as a terminal places it: a character with
-// no room left on its row starts the next, and a wide one leaves the last
-// cell of the row empty then (`gap`, for the characters from `gapsFrom` on).
-struct Layout {
-  int row = 0;
-  int column = 0;
-  bool gap = false;
-};
-
-Layout layOut(std::string_view text, int column, int width,
-              std::size_t gapsFrom = std::string_view::npos) {
-  Layout layout{0, column, false};
-  CharacterCells characters(text);
-  while (!characters.done()) {
-    const std::size_t at = characters.at();
-    const int cells = characters.next().cells;
-    if (cells == 0) {
-      continue;
-    }
-    if (width > 0 && layout.column + cells > width) {
-      layout.gap = layout.gap || (at >= gapsFrom && layout.column < width);
-      ++layout.row;
-      layout.column = 0;
-    }
-    layout.column += cells;
-  }
-  return layout;
-}
-
 void moveCursor(int count, char direction, std::string& echo) {
   if (count <= 0) {
     return;
@@ -116,15 +86,14 @@ void moveCursor(int count, char direction, std::string& echo) {
 
 void LineEditor::startLine(ScreenRow prompt, int width) {
   width_ = std::max(width, 0);
-  promptAt_ = prompt;
-  lineBelowPrompt_ = false;
   prompt_ = prompt;
   prompt_.column = width_ > 0 ? std::min(prompt_.column, width_) : prompt_.column;
   text_.clear();
   cursor_ = 0;
-  shown_.clear();
-  shownCursor_ = 0;
-  screen_ = placeOf(0);
+  drawn_.clear();
+  drawnCursor_ = 0;
+  cursorRow_ = 0;
+  pastFullRow_ = false;
   historyEntry_ = history_.size();
   typedLine_.clear();
 }
@@ -135,6 +104,9 @@ TypedKeys LineEditor::type(std::string_view keys) {
     typed.end = key(static_cast<unsigned char>(keys[typed.used]), typed);
     ++typed.used;
   }
+  if (typed.end == LineEnd::NONE && (text_ != drawn_ || cursor_ != drawnCursor_)) {
+    redraw(typed.echo);
+  }
   return typed;
 }
 
@@ -143,26 +115,98 @@ std::string LineEditor::fitWindow(int width) {
   if (width == width_) {
     return {};
   }
-  // Back to the start of the prompt's row, as many rows up as the line took.
-  std::string echo(escapes::ROW_START);
-  moveCursor(screen_.row + (lineBelowPrompt_ ? 1 : 0), escapes::CURSOR_UP, echo);
   width_ = width;
-  // The prompt's row keeps the prompt as it was written, however wide: the
-  // line goes back after it whenever the window has room there again.
-  lineBelowPrompt_ = width_ > 0 && promptAt_.column >= width_;
-  if (lineBelowPrompt_) {
+  std::string echo;
+  redraw(echo);
+  return echo;
+}
+
+std::string LineEditor::drawAgain() {
+  cursorRow_ = 0;
+  pastFullRow_ = false;
+  drawn_.clear();
+  drawnCursor_ = 0;
+  std::string echo;
+  if (!text_.empty()) {
+    redraw(echo);
+  }
+  return echo;
+}
+
+bool LineEditor::lineBelowPrompt() const {
+  return width_ > 0 && prompt_.column >= width_;
+}
+
+LineEditor::Cell LineEditor::cellOf(std::size_t at) const {
+  const bool below = lineBelowPrompt();
+  Cell cell{below ? 1 : 0, below ? 0 : prompt_.column};
+  // The cursor stands on the first cell the character at `at` takes, or,
+  // where it takes none (an accent alone, a zero width space), where the
+  // characters before it left the terminal's cursor.
+  const std::size_t characterEnd = at < text_.size() ? endOfCluster(text_, at) : at;
+  CharacterCells characters(text_);
+  while (!characters.done()) {
+    const std::size_t here = characters.at();
+    if (at < text_.size() && here >= characterEnd) {
+      break;
+    }
+    const int cells = characters.next().cells;
+    if (cells == 0) {
+      continue;
+    }
+    // A character with no room left on its row is drawn at the start of
+    // the next, a wide one leaving the row's last cell empty.
+    if (width_ > 0 && cell.column + cells > width_) {
+      cell = {cell.row + 1, 0};
+    }
+    if (here >= at) {
+      return cell;
+    }
+    cell.column += cells;
+  }
+  return cell;
+}
+
+void LineEditor::redraw(std::string& echo) {
+  // Back to the start of the prompt's row, as many rows up as the cursor
+  // stands below it; then to where the line starts: after the prompt, or at
+  // the start of the next row when the prompt fills its own (or, in a
+  // window made narrower, no longer fits it).
+  echo += escapes::ROW_START;
+  moveCursor(cursorRow_, escapes::CURSOR_UP, echo);
+  if (lineBelowPrompt()) {
     echo += "\n";
-    prompt_ = {};
   } else {
-    prompt_ = promptAt_;
     moveCursor(prompt_.column, escapes::CURSOR_RIGHT, echo);
   }
-  screen_ = {0, prompt_.column, false};
   echo += escapes::ERASE_TO_END;
-  shown_.clear();
-  shownCursor_ = 0;
-  show(echo);
-  return echo;
+  echo += text_;
+  drawn_ = text_;
+  drawnCursor_ = cursor_;
+  const Cell end = cellOf(text_.size());
+  Cell at = cellOf(cursor_);
+  const bool full = width_ > 0 && end.column >= width_;
+  if (full && at.row == end.row && at.column == end.column) {
+    // A terminal keeps its cursor past a full row until something more is
+    // written: the cursor is taken to the next row, where the next
+    // character will go.
+    echo += "\n";
+    cursorRow_ = end.row + 1;
+    pastFullRow_ = true;
+    return;
+  }
+  // An empty line below a prompt that fills its row leaves the cursor at the
+  // start of the row after the prompt, as past a full row.
+  pastFullRow_ = text_.empty() && lineBelowPrompt();
+  if (width_ > 0 && at.column >= width_) {
+    at = {at.row + 1, 0};  // where the next character will go
+  }
+  if (full || at.row != end.row || at.column != end.column) {
+    echo += escapes::ROW_START;
+    moveCursor(end.row - at.row, escapes::CURSOR_UP, echo);
+    moveCursor(at.column, escapes::CURSOR_RIGHT, echo);
+  }
+  cursorRow_ = at.row;
 }
 
 LineEnd LineEditor::key(unsigned char byte, TypedKeys& typed) {
@@ -174,7 +218,6 @@ LineEnd LineEditor::key(unsigned char byte, TypedKeys& typed) {
     if (decodeCharacter(heldBytes_, 0).size == heldBytes_.size()) {
       insert(heldBytes_);
       heldBytes_.clear();
-      show(typed.echo);
       return LineEnd::NONE;
     }
     // The bytes held were no character after all, and do nothing, as a key
@@ -204,7 +247,7 @@ LineEnd LineEditor::key(unsigned char byte, TypedKeys& typed) {
         return LineEnd::NONE;
       }
       if (byte >= FIRST_FINAL && byte <= LAST_FINAL) {
-        sequenceKey(static_cast<char>(byte), typed);
+        sequenceKey(static_cast<char>(byte));
         return LineEnd::NONE;
       }
       // Not part of any key's sequence: the sequence was cut short, and this
@@ -215,7 +258,7 @@ LineEnd LineEditor::key(unsigned char byte, TypedKeys& typed) {
   return plainKey(byte, typed);
 }
 
-void LineEditor::sequenceKey(char final, TypedKeys& typed) {
+void LineEditor::sequenceKey(char final) {
   const bool shiftThree = sequence_ == Sequence::SHIFT_THREE;
   sequence_ = Sequence::NONE;
   switch (keyOf(final, parameters_, shiftThree)) {
@@ -252,7 +295,6 @@ void LineEditor::sequenceKey(char final, TypedKeys& typed) {
       erase(cursor_, nextCharacter(cursor_));
       break;
   }
-  show(typed.echo);
 }
 
 LineEnd LineEditor::plainKey(unsigned char byte, TypedKeys& typed) {
@@ -262,12 +304,9 @@ LineEnd LineEditor::plainKey(unsigned char byte, TypedKeys& typed) {
       finishLine("\n", typed);
       return LineEnd::ENTER;
     case CTRL_D:
-      if (!ctrlDEndsInput_) {
-        return LineEnd::NONE;
-      }
       if (text_.empty()) {
-        typed.row = prompt_;
-        return LineEnd::END_OF_INPUT;
+        typed.row = cursorRow_ == 0 ? prompt_ : ScreenRow{};
+        return LineEnd::INPUT_ENDED;
       }
       finishLine({}, typed);
       return LineEnd::PART;
@@ -317,7 +356,6 @@ LineEnd LineEditor::plainKey(unsigned char byte, TypedKeys& typed) {
       insert(std::string_view(&character, 1));
       break;
   }
-  show(typed.echo);
   return LineEnd::NONE;
 }
 
@@ -325,18 +363,21 @@ void LineEditor::finishLine(std::string_view ending, TypedKeys& typed) {
   // The cursor goes to the end of the line first, where a terminal's echo of
   // Enter (or its end-of-input key) leaves it.
   cursor_ = text_.size();
-  show(typed.echo);
+  if (text_ != drawn_ || cursor_ != drawnCursor_) {
+    redraw(typed.echo);
+  }
   typed.delivered = text_;
   typed.delivered += ending;
   if (ending.empty()) {
-    typed.row = prompt_;
+    typed.row = lineBelowPrompt() ? ScreenRow{} : prompt_;
     advanceRow(text_, width_, &typed.row);
+    if (pastFullRow_) {
+      typed.row = {};
+    }
     deliveredPart_ += text_;
   } else {
-    // Past a full row Enter starts the next row; the cursor may stand there
-    // already, when the prompt filled its row and the line is empty.
-    const Place end = placeOf(shown_.size());
-    if (!end.pending || screen_.pending) {
+    // Past a full row the cursor stands at the start of the next already.
+    if (!pastFullRow_) {
       typed.echo += ending;
     }
     typed.row = {};
@@ -354,8 +395,8 @@ void LineEditor::finishLine(std::string_view ending, TypedKeys& typed) {
   }
   text_.clear();
   cursor_ = 0;
-  shown_.clear();
-  shownCursor_ = 0;
+  drawn_.clear();
+  drawnCursor_ = 0;
 }
 
 void LineEditor::insert(std::string_view character) {
@@ -406,119 +447,51 @@ std::size_t LineEditor::nextCharacter(std::size_t at) const {
   return endOfCluster(text_, at);
 }
 
-LineEditor::Place LineEditor::placeOf(std::size_t at, bool writing) const {
-  const Layout end = layOut(std::string_view(shown_).substr(0, at), prompt_.column, width_);
-  if (width_ <= 0) {
-    return {0, end.column, false};
-  }
-  if (at >= shown_.size()) {
-    // Just past the last character, at the end of a full row: the terminal
-    // keeps the cursor on that row until something more is written.
-    if (end.column >= width_) {
-      return {end.row, width_, true};
-    }
-    return {end.row, end.column, false};
-  }
-  // The character is drawn on the next row when this one has no room left
-  // for it. Writing it starts where the character before left the cursor
-  // all the same, so that the terminal moves a wide one on by itself.
-  const int cells = writing ? 1 : std::max(cellsOfCharacter(decodeCharacter(shown_, at).code), 1);
-  if (end.column + cells > width_) {
-    return {end.row + 1, 0, false};
-  }
-  return {end.row, end.column, false};
+std::string EditedLines::readLine(KeyTerminal& terminal, ScreenRow& row) {
+  editor_.startLine(row, terminal.columns());
+  reading_ = true;
+  std::string line = edit(terminal, row);
+  reading_ = false;
+  return line;
 }
 
-void LineEditor::moveTo(std::size_t at, std::string& echo, bool writing) {
-  Place to = placeOf(at, writing);
-  Place from = screen_;
-  shownCursor_ = at;
-  if (from.row == to.row && from.column == to.column && from.pending == to.pending) {
-    return;
-  }
-  if (to.pending && at > 0) {
-    // A cursor past a full row cannot be moved there, only written there:
-    // the last character that takes a cell goes out again.
-    std::size_t last = previousCluster(shown_, at);
-    while (last > 0 && cellsOf(std::string_view(shown_).substr(last, at - last)) == 0) {
-      last = previousCluster(shown_, last);
+std::string EditedLines::edit(KeyTerminal& terminal, ScreenRow& row) {
+  while (true) {
+    if (typedAhead_.empty()) {
+      KeyTerminal::Keys got = terminal.waitForKeys();
+      if (got.what == KeyTerminal::Arrival::ENDED) {
+        return {};
+      }
+      if (got.what == KeyTerminal::Arrival::WINDOW_CHANGED) {
+        // Only the line being edited follows the window: what the game wrote
+        // before it keeps the rows it was laid out in.
+        const std::string echo = editor_.fitWindow(terminal.columns());
+        if (!echo.empty()) {
+          terminal.draw(echo);
+        }
+        continue;
+      }
+      typedAhead_ = std::move(got.keys);
     }
-    moveTo(last, echo, true);
-    echo.append(shown_, last, at - last);
-    shownCursor_ = at;
-    screen_ = to;
-    return;
-  }
-  if (to.pending) {
-    // The prompt filled its row and the line is empty again: its first
-    // character goes to the start of the next row either way.
-    to = {to.row + 1, 0, false};
-  }
-  if (from.pending) {
-    echo += escapes::ROW_START;
-    from.column = 0;
-  }
-  moveCursor(from.row - to.row, escapes::CURSOR_UP, echo);
-  moveCursor(to.row - from.row, escapes::CURSOR_DOWN, echo);
-  moveCursor(to.column - from.column, escapes::CURSOR_RIGHT, echo);
-  moveCursor(from.column - to.column, escapes::CURSOR_LEFT, echo);
-  screen_ = to;
-}
-
-void LineEditor::show(std::string& echo) {
-  // Typing at the end of the line shows just the new characters, as a
-  // terminal's own echo does.
-  if (shownCursor_ == shown_.size() && cursor_ == text_.size() && text_.size() > shown_.size() &&
-      text_.compare(0, shown_.size(), shown_) == 0) {
-    const std::size_t from = shown_.size();
-    echo.append(text_, from);
-    shown_ = text_;
-    shownCursor_ = shown_.size();
-    if (drawsCells(from)) {
-      screen_ = placeOf(shownCursor_);
+    // Keys up to the end of one line only: what follows is the next line's,
+    // shown when the game reads again.
+    TypedKeys typed = editor_.type(typedAhead_);
+    typedAhead_.erase(0, typed.used);
+    if (!typed.echo.empty()) {
+      terminal.draw(typed.echo);
     }
-    return;
-  }
-  if (text_ != shown_) {
-    // Everything from the first character that changed is written anew,
-    // from a character both lines start there (an accent added to a letter
-    // writes the letter again).
-    const auto differs = std::mismatch(text_.begin(), text_.end(), shown_.begin(), shown_.end());
-    std::size_t from = static_cast<std::size_t>(differs.first - text_.begin());
-    from = startOfCluster(shown_, std::min(startOfCluster(text_, from), shown_.size()));
-    moveTo(from, echo, true);
-    // What is written anew covers what stood there, unless the line got
-    // shorter, or a wide character moved on to the next row past a cell of
-    // the old line. Then the cursor stands on a character of the old line
-    // (not past a full row, where the erase would take the row's last
-    // character).
-    const Layout oldEnd = layOut(shown_, prompt_.column, width_);
-    const Layout newEnd = layOut(text_, prompt_.column, width_, from);
-    const bool shorter =
-        newEnd.row < oldEnd.row || (newEnd.row == oldEnd.row && newEnd.column < oldEnd.column);
-    if (shorter || (newEnd.gap && from < shown_.size())) {
-      echo += escapes::ERASE_TO_END;
-    }
-    echo.append(text_, from);
-    shown_ = text_;
-    shownCursor_ = shown_.size();
-    if (drawsCells(from)) {
-      screen_ = placeOf(shownCursor_);
+    switch (typed.end) {
+      case LineEnd::NONE:
+        break;
+      case LineEnd::INPUT_ENDED:
+        row = typed.row;
+        return {};
+      case LineEnd::ENTER:
+      case LineEnd::PART:
+        row = typed.row;
+        return std::move(typed.delivered);
     }
   }
-  moveTo(cursor_, echo);
-}
-
-bool LineEditor::drawsCells(std::size_t from) const {
-  // A character of ASCII, but for the controls the line never holds, takes a
-  // cell wherever it stands.
-  if (std::any_of(shown_.begin() + static_cast<std::ptrdiff_t>(from), shown_.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < LAST_ASCII; })) {
-    return true;
-  }
-  const Layout before = layOut(std::string_view(shown_).substr(0, from), prompt_.column, width_);
-  const Layout after = layOut(shown_, prompt_.column, width_);
-  return after.row != before.row || after.column != before.column;
 }
 
 }  // namespace tallowmere

@@ -1,10 +1,10 @@
-// Characters, cells and clusters of UTF-8 text, from the Unicode tables.
-#include "console/text_cells.h"
+// Characters and cells of UTF-8 text, from the Unicode tables.
+#include "terminal/text_cells.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "console/unicode_tables.h"
+#include "terminal/unicode_tables.h"
 
 namespace tallowmere {
 namespace {
@@ -34,7 +34,6 @@ constexpr unsigned char LAST_ASCII = 0x7F;
 constexpr char32_t CONTINUATION_BITS = 0x3F;
 constexpr char32_t DELETE = 0x7F;
 constexpr char32_t LAST_C1_CONTROL = 0x9F;
-constexpr char32_t ZERO_WIDTH_JOINER = 0x200D;
 
 const LeadByte* leadOf(unsigned char byte) {
   for (const LeadByte& lead : LEAD_BYTES) {
@@ -88,71 +87,6 @@ bool inRanges(char32_t code, const CodeRange (&ranges)[N]) {
   return inRanges(code, std::begin(ranges), std::end(ranges));
 }
 
-GraphemeBreak breakOf(char32_t code) {
-  if (code >= HANGUL_SYLLABLES.first && code <= HANGUL_SYLLABLES.last) {
-    return (code - HANGUL_SYLLABLES.first) % HANGUL_FINALS == 0 ? GraphemeBreak::LV
-                                                                : GraphemeBreak::LVT;
-  }
-  const auto* after =
-      std::upper_bound(std::begin(GRAPHEME_BREAKS), std::end(GRAPHEME_BREAKS), code,
-                       [](char32_t c, const GraphemeRange& r) { return c < r.first; });
-  if (after == std::begin(GRAPHEME_BREAKS) || code > std::prev(after)->last) {
-    return GraphemeBreak::OTHER;
-  }
-  return std::prev(after)->kind;
-}
-
-bool isLineOrControl(GraphemeBreak kind) {
-  return kind == GraphemeBreak::CR || kind == GraphemeBreak::LF || kind == GraphemeBreak::CONTROL;
-}
-
-// What a cluster so far tells about whether the next character joins it.
-struct ClusterState {
-  GraphemeBreak last = GraphemeBreak::OTHER;
-  bool pictograph = false;  // a pictograph and marks on it, up to `last`
-  bool joining = false;     // `last` is a joiner after such a pictograph
-  int regionalIndicators = 0;
-};
-
-// Whether `next` goes on the cluster, by the rules of the Unicode text
-// segmentation annex (their numbers in the comments).
-bool joins(const ClusterState& state, GraphemeBreak next) {
-  using G = GraphemeBreak;
-  const G last = state.last;
-  if (last == G::CR && next == G::LF) {
-    return true;  // GB3
-  }
-  if (isLineOrControl(last) || isLineOrControl(next)) {
-    return false;  // GB4, GB5
-  }
-  if (last == G::L && (next == G::L || next == G::V || next == G::LV || next == G::LVT)) {
-    return true;  // GB6
-  }
-  if ((last == G::LV || last == G::V) && (next == G::V || next == G::T)) {
-    return true;  // GB7
-  }
-  if ((last == G::LVT || last == G::T) && next == G::T) {
-    return true;  // GB8
-  }
-  if (next == G::EXTEND || next == G::ZWJ || next == G::SPACING_MARK || last == G::PREPEND) {
-    return true;  // GB9, GB9a, GB9b
-  }
-  if (state.joining && next == G::EXTENDED_PICTOGRAPHIC) {
-    return true;  // GB11
-  }
-  // GB12, GB13: regional indicators pair up into flags.
-  return last == G::REGIONAL_INDICATOR && next == G::REGIONAL_INDICATOR &&
-         state.regionalIndicators % 2 == 1;
-}
-
-void take(ClusterState& state, GraphemeBreak next) {
-  using G = GraphemeBreak;
-  state.joining = next == G::ZWJ && state.pictograph;
-  state.pictograph = next == G::EXTENDED_PICTOGRAPHIC || (next == G::EXTEND && state.pictograph);
-  state.regionalIndicators = next == G::REGIONAL_INDICATOR ? state.regionalIndicators + 1 : 0;
-  state.last = next;
-}
-
 }  // namespace
 
 bool isBlank(char c) {
@@ -202,21 +136,13 @@ int cellsOfCharacter(char32_t code) {
 CharacterCells::Step CharacterCells::next() {
   const auto byte = static_cast<unsigned char>(text_[at_]);
   if (byte <= LAST_ASCII) {
-    // ASCII is never a pictograph, a mark or a joiner.
-    pictograph_ = joining_ = false;
     ++at_;
     return {text_.substr(at_ - 1, 1), isControl(byte) ? 0 : 1};
   }
   const DecodedCharacter character = decodeCharacter(text_, at_);
   const Step step{text_.substr(at_, character.size), cellsOfCharacter(character.code)};
   at_ += character.size;
-  const GraphemeBreak kind = breakOf(character.code);
-  const bool joined = joining_ && kind == GraphemeBreak::EXTENDED_PICTOGRAPHIC;
-  joining_ = pictograph_ && character.code == ZERO_WIDTH_JOINER;
-  pictograph_ = kind == GraphemeBreak::EXTENDED_PICTOGRAPHIC ||
-                (pictograph_ && kind == GraphemeBreak::EXTEND);
-  // A pictograph joined to the one before is drawn into that one's cells.
-  return joined ? Step{step.bytes, 0} : step;
+  return step;
 }
 
 int cellsOf(std::string_view text) {
@@ -232,25 +158,14 @@ std::size_t endOfCluster(std::string_view text, std::size_t at) {
   if (at >= text.size()) {
     return text.size();
   }
-  // ASCII before ASCII always parts, but for CR LF: what joins a character
-  // to the one before (marks, joiners) and what joins the next (prepended
-  // signs) is all beyond ASCII. Most of a line takes this way.
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead <= LAST_ASCII && lead != '\r' &&
-      (at + 1 == text.size() || static_cast<unsigned char>(text[at + 1]) <= LAST_ASCII)) {
-    return at + 1;
-  }
-  const DecodedCharacter first = decodeCharacter(text, at);
-  ClusterState state;
-  take(state, breakOf(first.code));
-  at += first.size;
-  while (at < text.size()) {
+  // The character at `at`, and every one of no width after it (an accent,
+  // a joiner, a variation selector) but for a control.
+  at += decodeCharacter(text, at).size;
+  while (at < text.size() && static_cast<unsigned char>(text[at]) > LAST_ASCII) {
     const DecodedCharacter next = decodeCharacter(text, at);
-    const GraphemeBreak kind = breakOf(next.code);
-    if (!joins(state, kind)) {
+    if (isControl(next.code) || cellsOfCharacter(next.code) != 0) {
       break;
     }
-    take(state, kind);
     at += next.size;
   }
   return at;

@@ -1,11 +1,11 @@
 // The window's edge rule: where a line too wide for the window moves on to
 // the next row, and where the cursor stands afterwards.
-#include "console/window_fit.h"
+#include "terminal/window_fit.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "console/text_cells.h"
+#include "terminal/text_cells.h"
 
 namespace tallowmere {
 namespace {

@@ -18,6 +18,10 @@ using testing::ScriptedConsole;
 
 const std::string UP = "\x1b[A";
 const std::string LEFT = "\x1b[D";
+// The editor draws the whole line after each run of keys: from the start of
+// the row, past what stands before the line (here the prompt ">"), with
+// everything after it erased.
+const std::string LINE_AFTER_PROMPT = "\r\x1b[C\x1b[J";
 
 // What a game on a console of keys the game edits left behind: the
 // transcript of what the game asked and got, and every byte the screen got.
@@ -28,9 +32,9 @@ struct Edited {
 };
 
 template <typename Part>
-Edited playKeys(std::string keys, Part part, LineInput input = LineInput::EDITED) {
+Edited playKeys(std::string keys, Part part) {
   ScriptedConsole console(std::move(keys));
-  console.screen().setLineInput(input);
+  console.screen().setEditedLines();
   part(console);
   Edited played{console.transcript(), {}, console.quitting()};
   for (const testing::ScreenWrite& write : console.screen().writes()) {
@@ -46,12 +50,14 @@ void commands(Console& console, int count) {
   }
 }
 
-// The game gets the line as edited; the screen shows each key's echo.
+// The game gets the line as edited; the screen shows the line as it stands
+// after each run of keys (here, the whole of a line's keys come at once).
 TEST(EditedInput, ACommandBroughtBackAndMendedIsReadAsEdited) {
   const Edited played = playKeys("look at dreser\r" + UP + LEFT + LEFT + "s\r",
                                  [](Console& console) { commands(console, 2); });
   EXPECT_EQ(played.transcript, ">{in:look at dreser\u21b5}\n\n>{in:look at dresser\u21b5}\n\n");
-  EXPECT_EQ(played.screen, ">look at dreser\n\n>look at dreser\x1b[D\x1b[Dser\x1b[2D\x1b[2C\n\n");
+  EXPECT_EQ(played.screen, ">" + LINE_AFTER_PROMPT + "look at dreser\n\n>" + LINE_AFTER_PROMPT +
+                               "look at dresser\n\n");
 }
 
 TEST(EditedInput, KeysAfterAnEnterWaitUnseenForTheNextRead) {
@@ -60,9 +66,9 @@ TEST(EditedInput, KeysAfterAnEnterWaitUnseenForTheNextRead) {
     console.write("answer\n");
     commands(console, 1);
   });
-  EXPECT_EQ(played.screen,
-            ">a b\nSorry, I've never aed before\n\nanswer\n"
-            ">c d\nSorry, I've never ced before\n\n");
+  EXPECT_EQ(played.screen, ">" + LINE_AFTER_PROMPT +
+                               "a b\nSorry, I've never aed before\n\nanswer\n>" +
+                               LINE_AFTER_PROMPT + "c d\nSorry, I've never ced before\n\n");
 }
 
 TEST(EditedInput, TheTitlesKeyTestSeesAKeyTypedAheadAndLeavesIt) {
@@ -72,7 +78,7 @@ TEST(EditedInput, TheTitlesKeyTestSeesAKeyTypedAheadAndLeavesIt) {
     flushLine(console);
   });
   EXPECT_EQ(played.transcript, "{key? yes}{key? yes}{in:x\u21b5}\n");
-  EXPECT_EQ(played.screen, "x\n");
+  EXPECT_EQ(played.screen, "\r\x1b[Jx\n");
 }
 
 TEST(EditedInput, ALineTypedDuringAPassageShowsAtItsWaitAndEndsIt) {
@@ -80,7 +86,7 @@ TEST(EditedInput, ALineTypedDuringAPassageShowsAtItsWaitAndEndsIt) {
     narrateAndWait(console, "Dad was back.", 40);
     console.write("next\n");
   });
-  EXPECT_EQ(played.screen, "Dad was back.go\nnext\n");
+  EXPECT_EQ(played.screen, "Dad was back.\r\x1b[13C\x1b[Jgo\nnext\n");
 }
 
 // A held-back clear goes out before the echo, and the editor starts at the
@@ -91,7 +97,7 @@ TEST(EditedInput, TheEchoComesAfterAClearHeldBack) {
     console.clear();
     flushLine(console);
   });
-  EXPECT_EQ(played.screen, "Dad was back.\x1b[H\x1b[2Jab\x1b[D\x1b[C\n");
+  EXPECT_EQ(played.screen, "Dad was back.\x1b[H\x1b[2J\r\x1b[Jab\n");
 }
 
 // A line longer than a read: the rest goes to the next read, with nothing
@@ -101,7 +107,8 @@ TEST(EditedInput, ALongLineIsReadTwentyEightCharactersAtATime) {
   const Edited played = playKeys(line + "\r", [](Console& console) { commands(console, 2); });
   EXPECT_EQ(played.transcript, ">{in:" + line.substr(0, 28) + "}\n>{in:" + line.substr(28) +
                                    "\u21b5}\nSorry, I've never teded before\n\n");
-  EXPECT_EQ(played.screen, ">" + line + "\n\n>Sorry, I've never teded before\n\n");
+  EXPECT_EQ(played.screen,
+            ">" + LINE_AFTER_PROMPT + line + "\n\n>Sorry, I've never teded before\n\n");
 }
 
 // The window resized while a line is typed: the line is drawn again for
@@ -109,7 +116,7 @@ TEST(EditedInput, ALongLineIsReadTwentyEightCharactersAtATime) {
 TEST(EditedInput, AResizedWindowHasTheLineBeingTypedDrawnAgain) {
   const std::string line = "look at the dresser";
   ScriptedConsole console(line + "\r");
-  console.screen().setLineInput(LineInput::EDITED);
+  console.screen().setEditedLines();
   console.setScreenColumns(20);
   console.screen().resizeAfter(line.size(), 12);
   commands(console, 1);
@@ -118,7 +125,9 @@ TEST(EditedInput, AResizedWindowHasTheLineBeingTypedDrawnAgain) {
   for (const testing::ScreenWrite& write : console.screen().writes()) {
     screen += write.bytes;
   }
-  EXPECT_EQ(screen, ">" + line + "\r\x1b[C\x1b[J" + line + "\n\n");
+  // The line fills the prompt's row: the cursor goes to the next, and from
+  // there back up for the narrower window.
+  EXPECT_EQ(screen, ">" + LINE_AFTER_PROMPT + line + "\n\r\x1b[A\x1b[C\x1b[J" + line + "\n\n");
 }
 
 TEST(EditedInput, CtrlDOnAnEmptyLineIsTheEndOfInput) {
@@ -133,15 +142,7 @@ TEST(EditedInput, CtrlDAfterTextHandsTheTextOverAndTheReadGoesOn) {
   const Edited played =
       playKeys("look\x04\x7f at dresser\r", [](Console& console) { commands(console, 1); });
   EXPECT_EQ(played.transcript, ">{in:look at dresser\u21b5}\n\n");
-  EXPECT_EQ(played.screen, ">look at dresser\n\n");
-}
-
-TEST(EditedInput, WhereNoKeyEndsTheInputCtrlDDoesNothing) {
-  const Edited played = playKeys(
-      "\x04go\x04 on\r", [](Console& console) { commands(console, 1); },
-      LineInput::EDITED_WITHOUT_END);
-  EXPECT_EQ(played.transcript, ">{in:go on\u21b5}\n\n");
-  EXPECT_FALSE(played.quit);
+  EXPECT_EQ(played.screen, ">" + LINE_AFTER_PROMPT + "look\r\x1b[5C\x1b[J at dresser\n\n");
 }
 
 }  // namespace
