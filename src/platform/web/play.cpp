@@ -42,6 +42,7 @@ int playOnPage(int argc, char** argv, Pacing pacing) {
     GameSetup setup(console);
     setup.cardFolders = {PAGE_FILES_FOLDER};
     setup.titleFish = pageTitleFish();
+    setup.progressStoreTrouble = keptFilesTrouble;
     runGame(std::move(setup));
   }
   announceGameOver();

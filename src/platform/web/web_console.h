@@ -82,6 +82,10 @@ inline constexpr const char* PAGE_TRANSCRIPT_FILE = "/transcript.txt";
 // is left.
 void preparePlayFolder();
 
+// Why the files the browser kept could not be loaded into the play folder,
+// once the loading is over; empty when they were, or nothing is kept.
+std::string keptFilesTrouble();
+
 // Tells the page that the game is over, so it can offer to play again.
 void announceGameOver();
 
