@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "fuzz_screen.h"
+#include "game/game.h"
 #include "input/command_reader.h"
-#include "support/scripted_console.h"
 
 namespace {
 
@@ -25,20 +26,21 @@ constexpr int EDITED_COLUMNS = 30;
   std::abort();
 }
 
+std::string unread(std::string_view bytes, const tallowmere::fuzzing::FuzzScreen& screen) {
+  return std::string(bytes.substr(bytes.size() - screen.unread()));
+}
+
 // Reads commands from `bytes` until the input is over, as `input` hands
 // them over.
 void readAll(std::string_view bytes, tallowmere::LineInput input) {
-  tallowmere::testing::ScriptedConsole console{std::string(bytes)};
   const bool asTyped = input == tallowmere::LineInput::CONSOLE;
-  if (!asTyped) {
-    // The keys as pressed, edited by the game on a narrow window.
-    console.screen().setLineInput(input);
-    console.setScreenColumns(EDITED_COLUMNS);
-  }
+  // The keys as pressed are edited by the game on a narrow window.
+  tallowmere::fuzzing::FuzzScreen screen(bytes, input, asTyped ? 0 : EDITED_COLUMNS);
+  tallowmere::Console console(screen);
   tallowmere::Game game{console};
 
   while (!console.quitting()) {
-    const std::size_t unreadBefore = console.unread().size();
+    const std::size_t unreadBefore = screen.unread();
     const tallowmere::Command command = tallowmere::readCommand(game);
     if (command.verb < tallowmere::VERB_USE || command.verb > tallowmere::VERB_UNBUCKLE) {
       fail("verb code out of range", std::to_string(command.verb));
@@ -48,12 +50,12 @@ void readAll(std::string_view bytes, tallowmere::LineInput input) {
     }
     // Every command takes at least one byte of input, or ends the game. (The
     // keys of edited lines are not the bytes the game reads.)
-    if (asTyped && !console.quitting() && console.unread().size() >= unreadBefore) {
-      fail("a command read nothing", std::string(console.unread()));
+    if (asTyped && !console.quitting() && screen.unread() >= unreadBefore) {
+      fail("a command read nothing", unread(bytes, screen));
     }
   }
-  if (asTyped && !console.unread().empty()) {
-    fail("quit with input left", std::string(console.unread()));
+  if (asTyped && screen.unread() != 0) {
+    fail("quit with input left", unread(bytes, screen));
   }
 }
 

@@ -50,15 +50,16 @@ Console::~Console() {
   flushClear();
 }
 
-void Console::show(std::vector<Shown> shown) {
+void Console::show(std::span<const Shown> shown) {
   tellEntered();
+  // Only a clear held back needs a group of its own.
+  std::vector<Shown> cleared;
   if (clearPending_) {
     clearPending_ = false;
     // The clear and what follows it go out together, so a title frame
     // replaces the one before all at once. For a player who reads plain
     // lines, the clear is one empty line.
     // Clears with nothing shown between them make one empty line too.
-    std::vector<Shown> cleared;
     if (backend_.features().clears != Clears::EMPTY_LINE) {
       cleared.assign(1, Shown{Show::CLEAR});
     } else if (!emptyLineLast_) {
@@ -66,7 +67,7 @@ void Console::show(std::vector<Shown> shown) {
       emptyLineLast_ = true;
     }
     cleared.insert(cleared.end(), shown.begin(), shown.end());
-    shown = std::move(cleared);
+    shown = cleared;
   }
   if (shown.empty()) {
     return;
@@ -114,7 +115,7 @@ void Console::endPassage() {
 
 void Console::flushClear() {
   if (clearPending_) {
-    show(std::vector<Shown>{});
+    show(std::span<const Shown>());
   }
 }
 
@@ -125,7 +126,9 @@ void Console::pause(int ms) {
 }
 
 void Console::write(std::string_view text) {
-  record(WrappedText{std::string(text), {}});
+  if (transcript_ != nullptr) {
+    record(WrappedText{std::string(text), {}});
+  }
   writeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_));
 }
 
@@ -144,11 +147,13 @@ void Console::writeLaidOut(const WrappedText& laidOut) {
   if (!shown.empty()) {
     passageOpen_ = true;
   }
-  show(std::move(shown));
+  show(std::span<const Shown>(shown));
 }
 
 void Console::type(std::string_view text, int delayMs) {
-  record(WrappedText{std::string(text), {}});
+  if (transcript_ != nullptr) {
+    record(WrappedText{std::string(text), {}});
+  }
   typeLaidOut(fitToWindow(text, backend_.screenColumns(), &row_), delayMs);
 }
 

@@ -204,8 +204,7 @@ CharacterCells::Step CharacterCells::next() {
   if (byte <= LAST_ASCII) {
     // ASCII is never a pictograph, a mark or a joiner.
     pictograph_ = joining_ = false;
-    ++at_;
-    return {text_.substr(at_ - 1, 1), isControl(byte) ? 0 : 1};
+    return {std::string_view(text_.data() + at_++, 1), isControl(byte) ? 0 : 1};
   }
   const DecodedCharacter character = decodeCharacter(text_, at_);
   const Step step{text_.substr(at_, character.size), cellsOfCharacter(character.code)};
