@@ -28,6 +28,9 @@ REPLACE_QUESTION = "Start over and save over it? (Type Y, or N to play without s
 NOT_READ = "Your progress could not be read ({}).\n"
 NOT_SAVED = "Your progress could not be saved ({}).\n"
 ERRORS = {"EIO": "Input/output error", "ENOSPC": "No space left on device"}
+# A game built with AddressSanitizer: its leak check cannot run under ptrace.
+UNDER_PTRACE = dict(os.environ, ASAN_OPTIONS=":".join(
+    filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"])))
 
 
 def script(playthrough_input):
@@ -50,7 +53,7 @@ def play(game, typed, work, strace_options):
         given.seek(0)
         status = subprocess.run(["strace", "-f", "-qq", *strace_options, game], cwd=folder,
                                 stdin=given, stdout=story, stderr=told, timeout=120,
-                                check=False).returncode
+                                env=UNDER_PTRACE, check=False).returncode
         story.seek(0)
         told.seek(0)
         files = {}
