@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -51,18 +52,16 @@ std::string systemMessage(DWORD error) {
 }
 
 // Runs `attempt` until it succeeds, or fails for a reason other than
-// another game's save of the same file, which holds it for a moment: then
-// this one waits its turn. A game held still half-way does not hold this one
-// up for ever: after a while the save fails, and says so.
+// another game's save of the same file, which holds it for a moment
+// (`busy`): then this one waits its turn, `tries` times 10 ms at the most,
+// so that a game held still half-way does not hold this one up for ever.
 template <typename Attempt>
-bool inTurn(Attempt attempt) {
-  constexpr int TRIES = 200;
-  for (int tries = 0; tries < TRIES; ++tries) {
+bool inTurn(int tries, std::initializer_list<DWORD> busy, Attempt attempt) {
+  for (int tried = 0; tried < tries; ++tried) {
     if (attempt()) {
       return true;
     }
-    const DWORD error = GetLastError();
-    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) {
+    if (std::find(busy.begin(), busy.end(), GetLastError()) == busy.end()) {
       return false;
     }
     Sleep(10);
@@ -84,7 +83,7 @@ Replaced replaceFileDurably(const char* path, std::string_view content) {
   // the last one winning.
   const std::wstring temporary = target + L".saving";
   HANDLE file = INVALID_HANDLE_VALUE;
-  inTurn([&] {
+  inTurn(200, {ERROR_SHARING_VIOLATION}, [&] {
     file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     return file != INVALID_HANDLE_VALUE;
@@ -94,8 +93,11 @@ Replaced replaceFileDurably(const char* path, std::string_view content) {
   }
   // A crash half-way leaves the old file or the new one, never a mix: the
   // move replaces the name in one step, and returns only once it is on disk.
-  // (std::rename would refuse to replace an existing file here.)
-  const bool saved = writeAll(file, content) && FlushFileBuffers(file) != 0 && inTurn([&] {
+  // (std::rename would refuse to replace an existing file here.) The other
+  // game's file holds the name only from its own move to its close, and Wine
+  // refuses access to it meanwhile.
+  const bool saved = writeAll(file, content) && FlushFileBuffers(file) != 0 &&
+                     inTurn(10, {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED}, [&] {
                        return MoveFileExW(temporary.c_str(), target.c_str(),
                                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
                      });
