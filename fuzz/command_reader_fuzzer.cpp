@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "fuzz_screen.h"
+#include "game/game.h"
 #include "input/command_reader.h"
-#include "support/scripted_console.h"
 
 namespace {
 
@@ -25,21 +26,21 @@ constexpr int EDITED_COLUMNS = 30;
   std::abort();
 }
 
-// Reads commands from `bytes` until the input is over, as a terminal in line
-// mode hands them over or (`edited`) as keys its editor edits.
-void readAll(std::string_view bytes, bool edited) {
-  tallowmere::testing::ScriptedConsole console{std::string(bytes)};
-  const bool asTyped = !edited;
-  if (edited) {
-    // The keys as pressed, edited by the terminal's editor on a narrow
-    // window.
-    console.screen().setEditedLines();
-    console.setScreenColumns(EDITED_COLUMNS);
-  }
+std::string unread(std::string_view bytes, const tallowmere::fuzzing::FuzzScreen& screen) {
+  return std::string(bytes.substr(bytes.size() - screen.unread()));
+}
+
+// Reads commands from `bytes` until the input is over, as `typing` hands
+// them over.
+void readAll(std::string_view bytes, tallowmere::fuzzing::Typing typing) {
+  const bool asTyped = typing == tallowmere::fuzzing::Typing::AS_LINES;
+  // The keys as pressed are edited by the terminal layer on a narrow window.
+  tallowmere::fuzzing::FuzzScreen screen(bytes, typing, asTyped ? 0 : EDITED_COLUMNS);
+  tallowmere::Console console(screen);
   tallowmere::Game game{console};
 
   while (!console.quitting()) {
-    const std::size_t unreadBefore = console.unread().size();
+    const std::size_t unreadBefore = screen.unread();
     const tallowmere::Command command = tallowmere::readCommand(game);
     if (command.verb < tallowmere::VERB_USE || command.verb > tallowmere::VERB_UNBUCKLE) {
       fail("verb code out of range", std::to_string(command.verb));
@@ -49,12 +50,12 @@ void readAll(std::string_view bytes, bool edited) {
     }
     // Every command takes at least one byte of input, or ends the game. (The
     // keys of edited lines are not the bytes the game reads.)
-    if (asTyped && !console.quitting() && console.unread().size() >= unreadBefore) {
-      fail("a command read nothing", std::string(console.unread()));
+    if (asTyped && !console.quitting() && screen.unread() >= unreadBefore) {
+      fail("a command read nothing", unread(bytes, screen));
     }
   }
-  if (asTyped && !console.unread().empty()) {
-    fail("quit with input left", std::string(console.unread()));
+  if (asTyped && screen.unread() != 0) {
+    fail("quit with input left", unread(bytes, screen));
   }
 }
 
@@ -62,7 +63,7 @@ void readAll(std::string_view bytes, bool edited) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  readAll(bytes, false);
-  readAll(bytes, true);
+  readAll(bytes, tallowmere::fuzzing::Typing::AS_LINES);
+  readAll(bytes, tallowmere::fuzzing::Typing::EDITED);
   return 0;
 }

@@ -1,5 +1,6 @@
-// Plays the whole game on the scripted console with the fuzzer's bytes: the
-// first line is the save file the game finds, the rest is what the player types.
+// Plays the whole game on a console back end of its own (fuzz_screen.h) with
+// the fuzzer's bytes: the first line is the save file the game finds, the rest
+// is what the player types.
 //
 // Each run happens in one private folder, made once at start-up, that holds a
 // copy of the title card; the save file there is removed or written afresh
@@ -19,13 +20,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
+#include "fuzz_screen.h"
 #include "input/command_reader.h"
 #include "program/driver.h"
 #include "scenes/scenes.h"
-#include "support/scripted_console.h"
 
 namespace {
 
@@ -170,9 +172,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 // One run of the whole game: the save file as given, the keys as typed, read
-// as a terminal in line mode hands them over or (`edited`) as keys its
+// as a terminal in line mode hands them over or as keys its
 // editor edits, on a window `columns` wide (0: none).
-void playOnce(std::string_view saved, std::string_view typed, bool edited, int columns) {
+void playOnce(std::string_view saved, std::string_view typed, tallowmere::fuzzing::Typing typing,
+              int columns) {
   enter(gameFolder);
   if (unlink(SAVE_FILE) != 0 && errno != ENOENT) {
     fail("cannot remove the save file");
@@ -181,21 +184,23 @@ void playOnce(std::string_view saved, std::string_view typed, bool edited, int c
     writeFile(SAVE_FILE, saved);
   }
 
-  tallowmere::testing::ScriptedConsole console{std::string(typed), KEY_ARRIVES_AFTER_MS};
-  if (edited) {
-    console.screen().setEditedLines();
+  tallowmere::fuzzing::FuzzScreen screen(typed, typing, columns, KEY_ARRIVES_AFTER_MS);
+  tallowmere::Console console(screen);
+  tallowmere::GameSetup setup(console);
+  if (typing == tallowmere::fuzzing::Typing::EDITED) {
+    console.setTextSpeed(tallowmere::TextSpeed::INSTANT);
+    setup.titleFish = tallowmere::TitleFish::STILL;
   }
-  console.setScreenColumns(columns);
-  int status = 0;
-  { status = tallowmere::runGame(tallowmere::GameSetup(console)); }
-
+  const int status = tallowmere::runGame(std::move(setup));
   if (status != 0) {
     fail("the game returned", std::to_string(status));
   }
   // The game only gives up on a read that found the input over. (Keys
   // typed after Ctrl-D, where the game edits the lines, are never read.)
-  if (!edited && console.quitting() && !console.unread().empty()) {
-    fail("the game quit with input left", std::string(console.unread()));
+  if (typing == tallowmere::fuzzing::Typing::AS_LINES && console.quitting() &&
+      screen.unread() != 0) {
+    fail("the game quit with input left",
+         std::string(typed.substr(typed.size() - screen.unread())));
   }
   // The save file is never lost, and the game only ever writes a checkpoint.
   const std::optional<std::string> after = readFile(SAVE_FILE);
@@ -223,7 +228,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // As a terminal in line mode hands the lines over, and as the keys come
   // from a keyboard whose lines the game edits itself, on a narrow window.
-  playOnce(saved, typed, false, 0);
-  playOnce(saved, typed, true, EDITED_COLUMNS);
+  // The second run shows the passages whole and the title's fish still: the
+  // first already types them out and swims it, the same for every input.
+  playOnce(saved, typed, tallowmere::fuzzing::Typing::AS_LINES, 0);
+  playOnce(saved, typed, tallowmere::fuzzing::Typing::EDITED, EDITED_COLUMNS);
   return 0;
 }

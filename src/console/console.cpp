@@ -49,15 +49,17 @@ Console::~Console() {
   flushClear();
 }
 
-void Console::show(std::vector<Shown> shown) {
+void Console::show(std::span<const Shown> shown) {
   tellEntered();
+  // Only a clear held back needs a group of its own.
+  std::vector<Shown> cleared;
   if (clearPending_) {
     // The clear and what follows it go out together, so a title frame
     // replaces the one before all at once.
     clearPending_ = false;
-    std::vector<Shown> cleared(1, Shown{Show::CLEAR});
+    cleared.assign(1, Shown{Show::CLEAR});
     cleared.insert(cleared.end(), shown.begin(), shown.end());
-    shown = std::move(cleared);
+    shown = cleared;
   }
   if (!shown.empty()) {
     backend_.show(shown);
@@ -98,7 +100,7 @@ void Console::endPassage() {
 
 void Console::flushClear() {
   if (clearPending_) {
-    show(std::vector<Shown>{});
+    show(std::span<const Shown>());
   }
 }
 
@@ -131,7 +133,7 @@ void Console::writeLaidOut(const WrappedText& laidOut) {
   if (!shown.empty()) {
     passageOpen_ = true;
   }
-  show(std::move(shown));
+  show(std::span<const Shown>(shown));
 }
 
 void Console::type(std::string_view text, int delayMs) {

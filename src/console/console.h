@@ -155,8 +155,8 @@ class Console {
   void writeLaidOut(const WrappedText& laidOut);
   void typeLaidOut(const WrappedText& laidOut, int delayMs);
   // Shows `shown`, after the held-back clear if there is one, all at once.
-  void show(std::vector<Shown> shown);
-  void show(Shown shown) { show(std::vector<Shown>{shown}); }
+  void show(std::span<const Shown> shown);
+  void show(Shown shown) { show(std::span<const Shown>(&shown, 1)); }
   // Tells the back end something that shows nothing: it leaves a held-back
   // clear held.
   void tell(Shown shown);

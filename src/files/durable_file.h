@@ -20,9 +20,9 @@ struct Replaced {
 
 // Makes `content` the whole content of the file at `path`. On any failure the
 // file is left exactly as it was, nothing else is left behind, and the result
-// says why. A temporary file that an earlier save of the same file left
-// behind, killed before it could finish, is removed first; one that another
-// game saving in the same folder is still writing is left to it.
+// says why. A save killed half-way leaves at most one temporary file beside
+// the file, which the next save takes over; two games saving the same file
+// at once each leave it whole, the last one's content winning.
 Replaced replaceFileDurably(const char* path, std::string_view content);
 
 }  // namespace tallowmere

@@ -3,8 +3,10 @@
 #include "files/progress_file.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "files/file.h"
@@ -45,9 +47,18 @@ int readNumber(std::FILE* file) {
 
 }  // namespace
 
-int readProgress(const std::filesystem::path& folder) {
+Progress readProgress(const std::filesystem::path& folder) {
+  // Only a file that is not there means a new game: any other failure, of
+  // the open or of a read, may hide the player's progress.
   const File file(std::fopen((folder / PROGRESS_FILE).string().c_str(), "r"));
-  return file ? readNumber(file.get()) : 0;
+  if (!file) {
+    return {0, errno == ENOENT ? std::string() : std::strerror(errno)};
+  }
+  const int level = readNumber(file.get());
+  if (std::ferror(file.get()) != 0) {
+    return {0, std::strerror(errno)};
+  }
+  return {level, {}};
 }
 
 bool isCheckpoint(int level) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "files/durable_file.h"
 
@@ -17,10 +18,20 @@ enum Checkpoint : int {
   CAR_DONE = 3,
 };
 
-// The number the progress file in `folder` holds (an empty folder is the
-// working folder). 0 when there is no file or nothing in it reads as a
-// number: then there is nothing to resume.
-int readProgress(const std::filesystem::path& folder);
+// What the progress file held when the game looked.
+struct Progress {
+  // The number it holds; 0 when there is no file, or nothing in it reads as a
+  // number: then there is nothing to resume.
+  int level = 0;
+  // Why a file that is there could not be read (no rights to it, a failing
+  // disk, a folder of that name), in the system's own words; empty when it
+  // was read or there is none.
+  std::string unreadable;
+};
+
+// What the progress file in `folder` holds (an empty folder is the working
+// folder).
+Progress readProgress(const std::filesystem::path& folder);
 
 // Whether `level`, as the progress file gave it, is a checkpoint.
 bool isCheckpoint(int level);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,11 @@ struct GameSetup {
   std::vector<std::filesystem::path> cardFolders{std::filesystem::path()};
   // The folder of the progress file; empty: the working folder.
   std::filesystem::path progressFolder;
+  // Where the front end brings that folder's files in from a store of its
+  // own (a page's browser storage): why they could not be brought in, asked
+  // just before the progress file is read; empty when they were. None where
+  // the folder is on a disk.
+  std::function<std::string()> progressStoreTrouble;
   TitleFish titleFish = TitleFish::SWIMMING;
 };
 
@@ -43,6 +50,9 @@ struct Game {
   bool bookRead = false;
   // The player has been told that a checkpoint could not be kept.
   bool saveFailureTold = false;
+  // The player chose to play on without saving over a progress file that
+  // could not be read: no checkpoint is written in this game.
+  bool savingOff = false;
 };
 
 }  // namespace tallowmere

@@ -43,7 +43,7 @@ std::optional<Transcript> startTranscript(const File& file) {
 
 int playOn(ConsoleBackend& backend, const CommandLine& commandLine,
            std::optional<Transcript>& transcript, std::vector<std::filesystem::path> cardFolders,
-           TitleFish titleFish) {
+           TitleFish titleFish, std::function<std::string()> progressStoreTrouble) {
   Console console(backend);
   console.setTextSpeed(commandLine.speed);
   if (transcript) {
@@ -52,6 +52,7 @@ int playOn(ConsoleBackend& backend, const CommandLine& commandLine,
   GameSetup setup(console);
   setup.cardFolders = std::move(cardFolders);
   setup.titleFish = titleFish;
+  setup.progressStoreTrouble = std::move(progressStoreTrouble);
   return runGame(std::move(setup));
 }
 

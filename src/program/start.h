@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -35,11 +37,13 @@ std::optional<Transcript> startTranscript(const File& file);
 
 // Plays the game on `backend` as the command line asks (its text speed), with
 // `transcript` kept if there is one, the title card looked for in
-// `cardFolders`, and the title's fish as `titleFish`; returns the program's
-// exit status.
+// `cardFolders`, the title's fish as `titleFish`, and the progress folder's
+// files brought in from a store of the front end's own where it gives
+// `progressStoreTrouble` (see GameSetup); returns the program's exit status.
 int playOn(ConsoleBackend& backend, const CommandLine& commandLine,
            std::optional<Transcript>& transcript, std::vector<std::filesystem::path> cardFolders,
-           TitleFish titleFish = TitleFish::SWIMMING);
+           TitleFish titleFish = TitleFish::SWIMMING,
+           std::function<std::string()> progressStoreTrouble = {});
 
 // The whole of a program's work on a console of its own, from its command
 // line to its exit status, the same for every front end that starts the

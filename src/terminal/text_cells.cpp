@@ -136,8 +136,7 @@ int cellsOfCharacter(char32_t code) {
 CharacterCells::Step CharacterCells::next() {
   const auto byte = static_cast<unsigned char>(text_[at_]);
   if (byte <= LAST_ASCII) {
-    ++at_;
-    return {text_.substr(at_ - 1, 1), isControl(byte) ? 0 : 1};
+    return {std::string_view(text_.data() + at_++, 1), isControl(byte) ? 0 : 1};
   }
   const DecodedCharacter character = decodeCharacter(text_, at_);
   const Step step{text_.substr(at_, character.size), cellsOfCharacter(character.code)};

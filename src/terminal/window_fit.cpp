@@ -42,23 +42,30 @@ void advance(CharacterCells::Step character, int width, ScreenRow* row) {
   }
 }
 
-// Whether `blanks` and then `word`, written from `row`, all stay on its row.
-bool staysOnRow(std::string_view blanks, std::string_view word, int width, const ScreenRow& row) {
+// Whether `blanks` and then a word of `wordCells` cells, written from `row`,
+// all stay on its row.
+bool staysOnRow(std::string_view blanks, int wordCells, int width, const ScreenRow& row) {
   int column = row.column;
   for (const char c : blanks) {
     column = c == ' ' ? column + 1 : afterTab(column, width);
   }
-  return column + cellsOf(word) <= width;
+  return column + wordCells <= width;
 }
 
+// A plain loop: find_first_of looks each character up in its set with a
+// call of its own, and this runs over every word of the story.
 std::size_t endOfWord(std::string_view text, std::size_t from) {
-  const std::size_t end = text.find_first_of(" \t\n", from);
-  return end == std::string_view::npos ? text.size() : end;
+  while (from < text.size() && !isBlank(text[from]) && text[from] != '\n') {
+    ++from;
+  }
+  return from;
 }
 
 std::size_t endOfBlanks(std::string_view text, std::size_t from) {
-  const std::size_t end = text.find_first_not_of(" \t", from);
-  return end == std::string_view::npos ? text.size() : end;
+  while (from < text.size() && isBlank(text[from])) {
+    ++from;
+  }
+  return from;
 }
 
 // Whether `text`, written as it is from `row`, keeps every character inside
@@ -135,7 +142,8 @@ WrappedText layOut(std::string_view text, const std::vector<std::size_t>& softPo
           }
           write(std::string_view(&c, 1));
         }
-      } else if (!staysOnRow(blanks, word, width, *row) && cellsOf(word) <= width) {
+      } else if (const int cells = cellsOf(word);
+                 !staysOnRow(blanks, cells, width, *row) && cells <= width) {
         if (row->end != RowEnd::EMPTY || row->column > 0) {
           breakRow();  // the blanks are not shown: the row ends here
         }
@@ -149,24 +157,46 @@ WrappedText layOut(std::string_view text, const std::vector<std::size_t>& softPo
     const std::string_view word = text.substr(at, wordEnd - at);
     at = wordEnd;
     // The blanks before this word went out in an earlier text, on this row.
-    if (width > 0 && row->end == RowEnd::GAP && !staysOnRow({}, word, width, *row) &&
-        cellsOf(word) <= width) {
-      breakRow();
+    if (width > 0 && row->end == RowEnd::GAP) {
+      const int cells = cellsOf(word);
+      if (!staysOnRow({}, cells, width, *row) && cells <= width) {
+        breakRow();
+      }
     }
     write(word);
   }
   return laidOut;
 }
 
+// Without a window nothing is laid out: the text stays as it is, and only
+// what follows its last line end moves the row on, since a line end starts
+// the row afresh.
+void advanceWithoutWindow(std::string_view text, ScreenRow* row) {
+  const std::size_t lineEnd = text.find_last_of("\r\n");
+  if (lineEnd != std::string_view::npos) {
+    *row = {};
+    text.remove_prefix(lineEnd + 1);
+  }
+  advanceRow(text, 0, row);
+}
+
 }  // namespace
 
 WrappedText fitToWindow(std::string_view text, int width, ScreenRow* row) {
+  if (width <= 0) {
+    advanceWithoutWindow(text, row);
+    return {std::string(text), {}};
+  }
   return layOut(text, {}, width, row);
 }
 
 WrappedText fitToWindow(const WrappedText& wrapped, int width, ScreenRow* row) {
   const std::string_view text = wrapped.text;
-  if (width <= 0 || wrapped.wrapPoints.empty()) {
+  if (width <= 0) {
+    advanceWithoutWindow(text, row);
+    return wrapped;
+  }
+  if (wrapped.wrapPoints.empty()) {
     return layOut(text, wrapped.wrapPoints, width, row);
   }
   // The text with the rule's newlines of every paragraph that must flow

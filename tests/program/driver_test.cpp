@@ -279,7 +279,9 @@ TEST_F(Game, TheEndOfInputAtTheResumeQuestionEndsTheGameSilently) {
 // (here the first room's), where the player sees it; the rest of the game
 // is played as ever, and no later checkpoint tells it again.
 TEST_F(Game, ACheckpointNotKeptIsToldOnceAtTheTopOfTheNextScreen) {
-  std::filesystem::create_directory("savefile.txt");
+  // A folder where a save's temporary file goes: no progress to read, and
+  // every save fails.
+  std::filesystem::create_directory("savefile.txt.saving");
   const std::string notice = "Your progress could not be saved (" +
                              replaceFileDurably("savefile.txt", "1").failure + ").\n\n";
   EXPECT_TRANSCRIPT(
@@ -291,7 +293,7 @@ TEST_F(Game, ACheckpointNotKeptIsToldOnceAtTheTopOfTheNextScreen) {
   std::string expected = readFile(TRANSCRIPT_DIR "/playthrough.out");
   expected.insert(expected.find(BEDROOM), notice);
   EXPECT_TRANSCRIPT(expected, play(input));
-  EXPECT_TRUE(std::filesystem::is_directory("savefile.txt"));
+  EXPECT_FALSE(std::filesystem::exists("savefile.txt"));
 }
 
 #ifndef _WIN32

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,10 +42,18 @@ std::string notSaved(const std::string& why) {
   return "Your progress could not be saved (" + why + ").\n\n";
 }
 
+// A progress file there but unreadable, as told on a screen, and the choice
+// that follows.
+std::string notRead(const std::string& why) {
+  return "Your progress could not be read (" + why + ").\n\n";
+}
+const std::string REPLACE_QUESTION =
+    "Start over and save over it? (Type Y, or N to play without saving)\n";
+
 // One pass of the question: it is asked, one character is taken, and the
 // screen is cleared after it.
-std::string pass(char answer) {
-  return QUESTION +
+std::string pass(char answer, const std::string& question = QUESTION) {
+  return question +
          (answer == '\n' ? std::string("{in:\u21b5}\n") : "{in:" + std::string(1, answer) + "}") +
          "{clear}";
 }
@@ -151,12 +160,44 @@ class ProgressFile : public testing::InScratchFolder {
   const std::set<std::string> onlyTheSaveFile = {"savefile.txt"};
 };
 
-TEST_F(ProgressFile, ADirectoryNamedSavefileGivesZeroWithoutAQuestion) {
+// A folder where the file goes cannot be read as one (the system's words for
+// it differ: a folder on POSIX, no access on Windows). Told once; then the
+// player starts over, and the saves fail as told; or plays without saving,
+// and nothing is written; or the input ends, and so does the game.
+#ifdef _WIN32
+const std::string FOLDER_NOT_READ = "Permission denied";
+#else
+const std::string FOLDER_NOT_READ = "Is a directory";
+#endif
+
+TEST_F(ProgressFile, AFolderWhereTheFileGoesIsToldAndTheChoiceKept) {
   std::filesystem::create_directory("savefile.txt");
-  ScriptedConsole console("y\n");
-  Game game{console};
-  EXPECT_EQ(loadLevel(game), 0);
-  EXPECT_EQ(console.transcript(), "");
+  const std::string notSavedWhy = replaceFileDurably("savefile.txt", "1").failure;
+  struct Choice {
+    const char* input;
+    std::string shown;
+    bool quit;
+  };
+  for (const Choice& choice :
+       {Choice{"y\n", pass('y', REPLACE_QUESTION) + notSaved(notSavedWhy), false},
+        Choice{" n\n", pass(' ', REPLACE_QUESTION) + pass('n', REPLACE_QUESTION), false},
+        Choice{"", REPLACE_QUESTION + "{eof}", true}}) {
+    SCOPED_TRACE(choice.input);
+    testing::ScriptedScreen screen(choice.input);
+    {
+      Console console(screen);
+      Game game{console};
+      EXPECT_EQ(loadLevel(game), 0);
+      EXPECT_EQ(console.quitting(), choice.quit);
+      if (!choice.quit) {
+        saveLevel(game, 1);
+        saveLevel(game, 2);
+      }
+    }
+    EXPECT_TRANSCRIPT(notRead(FOLDER_NOT_READ) + choice.shown, screen.transcript());
+    EXPECT_TRUE(std::filesystem::is_directory("savefile.txt"));
+    EXPECT_EQ(folderContents(), onlyTheSaveFile);
+  }
 }
 
 TEST_F(ProgressFile, SavesExactlyTheDigits) {
@@ -249,7 +290,7 @@ TEST_F(ProgressFile, BesideAnOutputOfTheStoryAloneTheNoticeGoesAside) {
 // Runs `play` in a child process as a player without rights to the folder's
 // files: root may read and write anything, so as root the child becomes
 // "nobody" first. Returns the child's exit status.
-int withoutRights(int (*play)()) {
+int withoutRights(const std::function<int()>& play) {
   const pid_t child = fork();
   if (child == 0) {
     constexpr uid_t NOBODY = 65534;
@@ -263,22 +304,32 @@ int withoutRights(int (*play)()) {
   return WEXITSTATUS(status);
 }
 
-TEST_F(ProgressFile, AnUnreadableFileGivesZeroWithoutAQuestion) {
-  writeFile("savefile.txt", "2");
-  std::filesystem::permissions("savefile.txt", std::filesystem::perms::none);
-  // The folder itself stays open to everyone: only the file is closed.
-  std::filesystem::permissions(
-      folder(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                    std::filesystem::perms::others_exec);
-  // The child answers with the level, or 100 when anything was shown.
-  EXPECT_EQ(withoutRights([] {
-              ScriptedConsole console("y\n");
-              Game game{console};
-              const int level = loadLevel(game);
-              return console.transcript().empty() ? level : 100;
-            }),
-            0);
+// A file the player may not read: told, and saved over only when the player
+// says so. The folder is open to everyone, so a save may replace the file.
+TEST_F(ProgressFile, AnUnreadableFileIsToldAndReplacedOnlyWhenThePlayerSaysSo) {
+  for (const char answer : {'y', 'n'}) {
+    SCOPED_TRACE(answer);
+    writeFile("savefile.txt", "2");
+    std::filesystem::permissions("savefile.txt", std::filesystem::perms::none);
+    std::filesystem::permissions(folder(), std::filesystem::perms::all);
+    // The child answers 0 when the player was told as expected.
+    const int told = withoutRights([answer] {
+      testing::ScriptedScreen screen(std::string(1, answer) + "\n");
+      bool asExpected = false;
+      {
+        Console console(screen);
+        Game game{console};
+        asExpected = loadLevel(game) == 0 && !saveLevel(game, 1);
+      }
+      asExpected = asExpected && screen.transcript() ==
+                                     notRead("Permission denied") + pass(answer, REPLACE_QUESTION);
+      return asExpected ? 0 : 1;
+    });
+    EXPECT_EQ(told, 0);
+    std::filesystem::permissions("savefile.txt", std::filesystem::perms::owner_read);
+    EXPECT_EQ(readFile("savefile.txt"), answer == 'y' ? "1" : "2");
+    EXPECT_EQ(folderContents(), onlyTheSaveFile);
+  }
 }
 
 TEST_F(ProgressFile, ASaveInAFolderThatCannotBeWrittenKeepsTheOldCheckpoint) {

@@ -191,6 +191,44 @@ describe('a new visit', () => {
       await typeLine(game, 'y');
       await waitForText(game, 'Loaded successfully');
     }));
+
+  // The browser's storage, opened on a later visit, fails (a flag kept
+  // beside it breaks it): the game says so and asks; played on without
+  // saving, the progress kept before is there again once the storage works.
+  const breakStorageWhenAsked = () => {
+    if (localStorage.getItem('test-broken-storage')) {
+      IDBFactory.prototype.open = function () { throw new DOMException('broken by the test', 'UnknownError'); };
+    }
+  };
+  it('tells of progress it cannot read, and never saves over it unasked', () =>
+    withGame('page-instant', {beforeLoad: breakStorageWhenAsked}, async (game) => {
+      await waitForTitle(game);
+      for (const line of script) {
+        if (await savedProgress(game) === '1') {
+          break;
+        }
+        await waitForRead(game);
+        await typeLine(game, line);
+      }
+      assert.equal(await savedProgress(game), '1');
+      await waitForRead(game);
+      await game.evaluate(() => localStorage.setItem('test-broken-storage', 'yes'));
+      await game.visitAgain();
+      await waitForTitle(game);
+      await game.press('Enter');
+      await waitForText(game, 'Your progress could not be read (the browser\'s storage failed).');
+      await waitForText(game, 'Start over and save over it? (Type Y, or N to play without saving)');
+      assert.equal(await game.read('#storage-notice', (n) => n.hidden), true);
+      await waitForRead(game);
+      await typeLine(game, 'n');
+      await sendLines(game, script.slice(0, FIRST_COMMAND));
+      await waitForText(game, 'Your Room');
+      await game.evaluate(() => localStorage.removeItem('test-broken-storage'));
+      await game.visitAgain();
+      await waitForTitle(game);
+      await game.press('Enter');
+      await waitForText(game, 'Would you like to load your progress?');
+    }));
 });
 
 describe('the title', () => {

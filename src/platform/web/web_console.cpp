@@ -59,27 +59,35 @@ EM_JS(int, pageSpeed, (), {
 
 // A browser with no IndexedDB at all plays in a folder kept only for this
 // visit: the files' store would stop the whole page at its first use. The
-// page is told when nothing will be kept, so that it says so before play.
+// page is told when nothing will be kept, so that it says so before play. A
+// store that is there but cannot be read may hold the player's progress: the
+// game is told, when it reads its progress (keptFilesUnreadable).
 EM_JS(void, startLoadingKeptFiles, (), {
   var folder = '/tallowmere';
   FS.mkdir(folder);
-  var kept = Promise.resolve(false);
+  var kept = Promise.resolve('none');
   if (globalThis.indexedDB) {
     FS.mount(IDBFS, {}, folder);
     // Read in a task of its own: the title's first frame does not wait
     // while the browser opens its database.
     kept = new Promise(function(resolve) { setTimeout(resolve, 0); }).then(function() {
       return new Promise(function(resolve) {
-        FS.syncfs(true, function(error) { resolve(!error); });
+        FS.syncfs(true, function(error) { resolve(error ? 'unreadable' : 'loaded'); });
       });
     });
   }
   FS.chdir(folder);
   Module.keptFilesLoaded = kept.then(function(loaded) {
-    if (!loaded && Module.onProgressNotKept) {
+    Module.keptFilesUnreadable = loaded === 'unreadable';
+    if (loaded === 'none' && Module.onProgressNotKept) {
       Module.onProgressNotKept();
     }
   });
+});
+
+EM_ASYNC_JS(int, keptFilesUnreadable, (), {
+  await Module.keptFilesLoaded;
+  return Module.keptFilesUnreadable ? 1 : 0;
 });
 // clang-format on
 
@@ -169,4 +177,9 @@ void preparePlayFolder() {
   startLoadingKeptFiles();
 }
 
+
+EM_ASYNC_JS(int, keptFilesUnreadable, (), {
+  await Module.keptFilesLoaded;
+  return Module.keptFilesUnreadable ? 1 : 0;
+});
 }  // namespace tallowmere

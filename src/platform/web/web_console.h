@@ -78,4 +78,8 @@ inline constexpr const char* PAGE_TRANSCRIPT_FILE = "/transcript.txt";
 // is left.
 void preparePlayFolder();
 
+// Why the files the browser kept could not be loaded into the play folder,
+// once the loading is over; empty when they were, or nothing is kept.
+std::string keptFilesTrouble();
+
 }  // namespace tallowmere

@@ -1,5 +1,6 @@
 // The durable replace on Windows: a save replaces the old file whole, and a
-// save that cannot be made keeps the old file and leaves nothing behind.
+// save that cannot be made keeps the old file and leaves nothing behind; a
+// killed save's temporary file is taken over, and another game's waited for.
 #include "files/durable_file.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "support/scratch_folder.h"
 #include "support/transcript.h"
@@ -109,46 +111,42 @@ TEST_F(FailedSave, AFolderInTheWayStaysAndNothingIsLeft) {
 }
 
 // A save killed before its move leaves its temporary file behind: the next
-// save clears it, and nothing that is not one.
+// save takes it over, and leaves files of other names alone.
 class LeftoverOfAKilledSave : public testing::InScratchFolder {};
 
-TEST_F(LeftoverOfAKilledSave, IsRemovedByTheNextSaveAndNothingElseIs) {
-  writeFile("savefile.txt", "1");
-  writeFile("savefile.txt.412.0.tmp", "2");
-  writeFile("savefile.txt.7.13.tmp", "");
-  const std::set<std::string> kept = {"savefile.txt.backup", "savefile.txt.412.tmp",
-                                      "savefile.txt.4a.0.tmp", "other.txt.412.0.tmp",
-                                      "savefile.txt.412.0.tmp.old"};
+TEST_F(LeftoverOfAKilledSave, IsUsedByTheNextSaveAndNothingElseIs) {
+  const std::set<std::string> kept = {"savefile.txt.backup", "other.txt.saving",
+                                      "savefile.txt.412.0.tmp"};
   for (const std::string& name : kept) {
     writeFile(name, "kept");
   }
-  std::filesystem::create_directory("savefile.txt.9.9.tmp");
-  std::filesystem::create_directory("sub");
-  writeFile("sub\\savefile.txt.412.0.tmp", "kept");
-
-  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3").done);
-
-  std::set<std::string> expected = kept;
-  expected.insert({"savefile.txt", "savefile.txt.9.9.tmp", "sub"});
-  EXPECT_EQ(folderContents(), expected);
-  EXPECT_EQ(readFile("savefile.txt"), "3");
-  EXPECT_EQ(readFile("sub\\savefile.txt.412.0.tmp"), "kept");
+  for (const char* leftover : {"2", ""}) {
+    writeFile("savefile.txt", "1");
+    writeFile("savefile.txt.saving", leftover);
+    EXPECT_TRUE(replaceFileDurably("savefile.txt", "3").done);
+    std::set<std::string> expected = kept;
+    expected.insert("savefile.txt");
+    EXPECT_EQ(folderContents(), expected);
+    EXPECT_EQ(readFile("savefile.txt"), "3");
+  }
 }
 
-// Another game saving in the same folder has its temporary file open, shared
-// with no one, until it closes it just before the move: this save leaves it,
-// and once it is closed (its game killed there) the next save clears it.
-TEST_F(LeftoverOfAKilledSave, TheFileOfAGameStillWritingStays) {
-  writeFile("savefile.txt.412.0.tmp", "2");
-  {
-    const OpenFile otherGame{holdWithoutSharing("savefile.txt.412.0.tmp")};
-    ASSERT_NE(otherGame.handle, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(replaceFileDurably("savefile.txt", "3").done);
-    EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt", "savefile.txt.412.0.tmp"}));
-  }
-  EXPECT_TRUE(replaceFileDurably("savefile.txt", "4").done);
+// Another game saving the same file holds its temporary file open, shared
+// with no one, until its move: this save waits its turn, then goes through,
+// the last one winning.
+TEST_F(LeftoverOfAKilledSave, AGameStillWritingIsWaitedFor) {
+  writeFile("savefile.txt", "1");
+  const HANDLE otherGame = CreateFileA("savefile.txt.saving", GENERIC_WRITE, 0, nullptr,
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(otherGame, INVALID_HANDLE_VALUE);
+  std::thread finishes([otherGame] {
+    Sleep(100);
+    CloseHandle(otherGame);
+  });
+  EXPECT_TRUE(replaceFileDurably("savefile.txt", "3").done);
+  finishes.join();
+  EXPECT_EQ(readFile("savefile.txt"), "3");
   EXPECT_EQ(folderContents(), std::set<std::string>{"savefile.txt"});
-  EXPECT_EQ(readFile("savefile.txt"), "4");
 }
 
 TEST_F(FailedSave, AMissingFolderIsAFailure) {

@@ -187,16 +187,51 @@ TEST_F(GameFolder, WholeGameWritesTheInProcessTextByteForByte) {
   return ::testing::AssertionFailure() << "not one notice: \"" << errors << "\"";
 }
 
-// A checkpoint that cannot be written, down a pipe: the story keeps its
-// bytes, and the notice goes to standard error, once for the whole game.
-TEST_F(GameFolder, WholeGameWithAFolderInTheSaveFilesPlace) {
-  std::filesystem::create_directory("savefile.txt");
+// A checkpoint that cannot be written (a folder where the save's temporary
+// file goes), down a pipe: the story keeps its bytes, and the notice goes to
+// standard error, once for the whole game.
+TEST_F(GameFolder, WholeGameWithAFolderInTheSavesPlace) {
+  std::filesystem::create_directory("savefile.txt.saving");
   const GameRun run = play(testing::winningScript(PLAYTHROUGH));
   ASSERT_TRUE(run.ended) << "the game did not end at the end of its input";
   EXPECT_EQ(run.status, 0u);
   EXPECT_TRANSCRIPT(testing::shownOnAPipe(readFile(PLAYTHROUGH_SHOWN.string())), run.output);
   EXPECT_TRUE(oneNotice(run.errors));
-  EXPECT_TRUE(std::filesystem::is_directory("savefile.txt"));
+  EXPECT_FALSE(std::filesystem::exists("savefile.txt"));
+}
+
+const std::string REPLACE_QUESTION =
+    "Start over and save over it? (Type Y, or N to play without saving)\n";
+
+// A progress file that cannot be read, down a pipe: told on standard error
+// with the system's reason; played on without saving, it is left as it was.
+// A folder in its place, and a file another program holds open and shares
+// with no one (an editor, a virus scanner), are both refused access.
+TEST_F(GameFolder, AProgressFileThatCannotBeReadIsToldAndKept) {
+  const std::string notRead = "Your progress could not be read (Permission denied).\n";
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "folder" : "held");
+    GameRun run;
+    if (folder) {
+      std::filesystem::create_directory("savefile.txt");
+      run = play("\nn" + testing::winningScript(PLAYTHROUGH));
+      EXPECT_TRUE(std::filesystem::is_directory("savefile.txt"));
+      std::filesystem::remove("savefile.txt");
+    } else {
+      writeFile("savefile.txt", "2");
+      const HANDLE held = CreateFileA("savefile.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+      run = play("\nn" + testing::winningScript(PLAYTHROUGH));
+      CloseHandle(held);
+      EXPECT_EQ(readFile("savefile.txt"), "2");
+    }
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_EQ(run.errors, notRead);
+    EXPECT_NE(run.output.find(REPLACE_QUESTION), std::string::npos);
+    EXPECT_NE(run.output.find("Your Room\n"), std::string::npos);
+  }
 }
 
 // --help and --version, down a pipe: the POSIX program's lines, ending in
@@ -321,30 +356,6 @@ TEST_F(GameFolder, PlainWithATranscript) {
   EXPECT_EQ(refused.output, "");
   EXPECT_TRUE(refused.errors.starts_with("tallowmere: cannot write the transcript to "))
       << refused.errors;
-}
-
-class ProgramWithHeldSave : public GameFolder {};
-
-// Another program holds the progress file open and shares it with no one: the
-// game can neither read it nor replace it, so it starts afresh, tells why the
-// first checkpoint was not kept, and the old checkpoint is there for the next
-// time.
-TEST_F(ProgramWithHeldSave, KeepsTheOldCheckpoint) {
-  writeFile("savefile.txt", "2");
-  GameRun run;
-  {
-    const HANDLE held = CreateFileA("savefile.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    run = play("");
-    CloseHandle(held);
-  }
-  ASSERT_TRUE(run.ended);
-  EXPECT_EQ(run.status, 0u);
-  EXPECT_NE(run.output.find("Your Room\n"), std::string::npos);
-  EXPECT_TRUE(oneNotice(run.errors));
-  EXPECT_EQ(readFile("savefile.txt"), "2");
-  EXPECT_EQ(folderContents(), (std::set<std::string>{"savefile.txt", "title.txt"}));
 }
 
 // The shipped program as Explorer shows it before it runs: the fish as its
