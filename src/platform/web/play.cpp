@@ -31,8 +31,7 @@ int playOnPage(int argc, char** argv, Pacing pacing) {
     std::optional<Transcript> transcript = startTranscript(transcriptFile);
     // The title card comes with the page, in a folder of its own, so that the
     // browser keeps only the progress.
-    playOn(screen, commandLine, transcript, {PAGE_FILES_FOLDER}, pageTitleFish(),
-           keptFilesTrouble);
+    playOn(screen, commandLine, transcript, {PAGE_FILES_FOLDER}, pageTitleFish(), keptFilesTrouble);
   }
   return status == PLAY_THE_GAME ? 0 : status;
 }
