@@ -27,6 +27,9 @@ struct GameSetup {
   // The folder of the progress file; empty: the working folder.
   std::filesystem::path progressFolder;
   TitleFish titleFish = TitleFish::SWIMMING;
+  // The console shows plain lines because the desktop says a screen reader
+  // runs: the game says so, once, before the title.
+  bool plainForScreenReader = false;
 };
 
 struct Game {
