@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "game/game.h"
 #include "platform/windows/program_location.h"
+#include "platform/windows/screen_reader.h"
 #include "platform/windows/windows_console.h"
 #include "program/command_line.h"
 #include "program/driver.h"
@@ -34,10 +36,17 @@ Start startProgramOnWindows(const CommandLine& commandLine) {
 int playOnWindowsConsole(int argc, char** argv, Pacing pacing) {
   // The command line is answered, or found wrong, and the transcript's file
   // opened, before the console is touched.
-  const CommandLine commandLine = readCommandLine(argc, argv);
+  CommandLine commandLine = readCommandLine(argc, argv);
   const Start start = startProgramOnWindows(commandLine);
   if (start.status != PLAY_THE_GAME) {
     return start.status;
+  }
+  // A console whose desktop runs a screen reader gets plain lines, unless
+  // the player said either way; a pipe and a file are never asked about.
+  DWORD outputMode = 0;
+  if (!commandLine.plainChosen &&
+      GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &outputMode) != 0 && screenReaderRuns()) {
+    commandLine = heedScreenReader(commandLine);
   }
   std::optional<Transcript> transcript = startTranscript(start.transcriptFile);
   WindowsConsole screen(
@@ -49,6 +58,7 @@ int playOnWindowsConsole(int argc, char** argv, Pacing pacing) {
     console.keepTranscript(*transcript);
   }
   GameSetup setup(console);
+  setup.plainForScreenReader = commandLine.plainForScreenReader;
   setup.cardFolders = titleCardFolders(programFolder());
   return runGame(std::move(setup));
 }
