@@ -60,7 +60,6 @@ let folder;
 let env;
 const started = [];
 let spokenFile;
-let window;
 
 function spoken() {
   return fs.existsSync(spokenFile) ? fs.readFileSync(spokenFile, 'utf8') : '';
@@ -255,22 +254,9 @@ before(async () => {
   await until('the window manager', () => fs.existsSync(managing));
   console.log(`Orca spoke ${((Date.now() - startedAt) / 1000).toFixed(1)} s after the start.`);
 
-  // A shell with a short prompt in a terminal of its own, wide enough for
-  // the game's lines.
   // The game by a short name, which Orca says as the shell echoes it: the
   // build's path would say the game's name too.
-  for (const game of ['plain', 'by-itself']) {
-    fs.mkdirSync(path.join(folder, game));
-  }
   fs.symlinkSync(GAME, path.join(folder, 'g'));
-  start('xfce4-terminal', ['--disable-server', '--geometry=120x40', '--hide-menubar', '--hide-toolbar',
-                           '--hide-scrollbar', '--title=Tallowmere', `--working-directory=${folder}`,
-                           '--command=bash --norc --noprofile -i'],
-        {env: {...env, PS1: '$ '}});
-  window = await until('the terminal\'s window', () =>
-    xdotool('search', '--onlyvisible', '--name', 'Tallowmere').then((found) => found.split('\n')[0])
-        .catch(() => ''));
-  await xdotool('windowactivate', '--sync', window);
 });
 
 after(async () => {
@@ -285,11 +271,27 @@ after(async () => {
   }
 });
 
-// The game started by the shell's command line `command` in a fresh folder,
-// played from the title to the first room's prompt and ended there with
-// Ctrl-D: what Orca said meanwhile. Checks each passage as it comes.
-async function playOpening(command, told) {
+// A shell with a short prompt in a terminal window of its own, wide enough
+// for the game's lines and tall enough for the whole opening: Orca reads
+// again some of what a terminal scrolls up. Focused, in the folder `name`.
+async function openTerminal(name) {
+  fs.mkdirSync(path.join(folder, name));
+  const terminal = start('xfce4-terminal', [
+    '--disable-server', '--geometry=120x50', '--hide-menubar', '--hide-toolbar', '--hide-scrollbar',
+    `--title=${name}`, `--working-directory=${path.join(folder, name)}`, '--command=bash --norc --noprofile -i'],
+                         {env: {...env, PS1: '$ '}});
+  const window = await until('the terminal\'s window', () =>
+    xdotool('search', '--onlyvisible', '--name', name).then((found) => found.split('\n')[0]).catch(() => ''));
+  await xdotool('windowactivate', '--sync', window);
+  return terminal;
+}
+
+// The game started by the shell's command line `command` in a terminal of
+// its own, played from the title to the first room's prompt and ended there
+// with Ctrl-D: what Orca said meanwhile. Checks each passage as it comes.
+async function playOpening(name, command, told) {
   const from = spoken().length;
+  const terminal = await openTerminal(name);
   await typeLine(command);
   if (told) {
     await untilSaid(TOLD, from);
@@ -306,11 +308,11 @@ async function playOpening(command, told) {
     await untilSaid(passage, at);
     console.log(`${Date.now() - asked} ms from Enter to "${passage.slice(0, 40)}"`);
   }
-  // Ctrl-D at the prompt ends the game; the shell's prompt comes back.
+  // Ctrl-D at the prompt ends the game, and the terminal goes with its shell.
   await untilQuiet();
-  const ended = spoken().length;
   await xdotool('key', 'ctrl+d');
-  await until('the shell\'s prompt', () => spoken().slice(ended).includes('$'));
+  await untilQuiet();
+  await stopProcess(terminal);
   return spoken().slice(from);
 }
 
@@ -343,7 +345,7 @@ function checkHeard(said, told) {
 describe('Orca at a terminal', () => {
   it('hears --plain: the title once, each passage once, whole and in order', async () => {
     await setScreenReaderEnabled(false);
-    const said = await playOpening('cd plain && ../g --plain', false);
+    const said = await playOpening('plain', '../g --plain', false);
     if (process.env.TALLOWMERE_ORCA_LOG) {
       fs.writeFileSync(`${process.env.TALLOWMERE_ORCA_LOG}-plain.txt`, said);
     }
@@ -352,7 +354,7 @@ describe('Orca at a terminal', () => {
 
   it('hears the same without an option where the desktop says a screen reader runs', async () => {
     await setScreenReaderEnabled(true);
-    const said = await playOpening('cd ../by-itself && ../g', true);
+    const said = await playOpening('by-itself', '../g', true);
     if (process.env.TALLOWMERE_ORCA_LOG) {
       fs.writeFileSync(`${process.env.TALLOWMERE_ORCA_LOG}-by-itself.txt`, said);
     }
