@@ -24,7 +24,8 @@ struct CommandLine {
   TextSpeed speed = TextSpeed::NORMAL;
   // The player named a speed: plain lines keep it.
   bool speedChosen = false;
-  // Plain lines only (--plain): no escape sequence, the title still.
+  // Plain lines only (--plain, or heedScreenReader): no escape sequence,
+  // the title still.
   bool plain = false;
   // The player said either way (--plain or --no-plain, the last one
   // counts): the desktop is not asked whether a screen reader runs.
