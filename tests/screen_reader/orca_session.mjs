@@ -9,7 +9,7 @@
 // in a temporary folder, so nothing of the machine's own desktop is used or
 // changed. Only Node's own modules: the terminal's test needs no npm package.
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
+import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -71,6 +71,16 @@ export async function stopProcess(child) {
   }
 }
 
+// The processes of Orca this user runs, as Orca itself looks for them.
+function otherOrcas() {
+  try {
+    return execFileSync('pgrep', ['-u', String(process.getuid()), '-x', 'orca'], {encoding: 'utf8'})
+        .split('\n').filter((pid) => pid !== '');
+  } catch {
+    return [];  // pgrep found none
+  }
+}
+
 export class OrcaSession {
   #started = [];
 
@@ -81,37 +91,49 @@ export class OrcaSession {
 
   // The accessibility bus, speech-dispatcher and Orca, for the X display
   // `display`, in a new temporary folder named from `prefix`; once Orca has
-  // said it is on.
+  // said it is on. Everything started is stopped again when that fails.
   static async open(prefix, display) {
     assert.ok(process.env.DBUS_SESSION_BUS_ADDRESS,
               'run this under dbus-run-session (as ctest does): it needs a D-Bus session of its own');
+    // Orca runs once for each user, and stops any other Orca it is asked to
+    // replace: the player's own, or another test's.
+    const others = otherOrcas();
+    assert.deepEqual(others, [], `Orca runs already for this user (process ${others.join(', ')}): ` +
+                     'a test of Orca needs it to itself, one test at a time');
     const session = new OrcaSession(fs.mkdtempSync(path.join(os.tmpdir(), prefix)));
-    const dirs = session.#writeSettings();
-    session.env = {...process.env, DISPLAY: display, HOME: dirs.home, XDG_RUNTIME_DIR: dirs.runtime,
-                   XDG_CONFIG_HOME: path.join(dirs.home, '.config'),
-                   XDG_DATA_HOME: path.join(dirs.home, '.local/share'),
-                   XDG_CACHE_HOME: path.join(dirs.home, '.cache'), GSETTINGS_BACKEND: 'memory',
-                   SPEECHD_ADDRESS: `unix_socket:${path.join(dirs.runtime, 'speechd.sock')}`,
-                   ACCESSIBILITY_ENABLED: '1', GTK_MODULES: '', LANG: 'C.UTF-8', LANGUAGE: 'en'};
-    delete session.env.NO_AT_BRIDGE;
-    delete session.env.WAYLAND_DISPLAY;
+    try {
+      await session.#start(display);
+    } catch (error) {
+      await session.close();
+      throw error;
+    }
+    return session;
+  }
+
+  async #start(display) {
+    const dirs = this.#writeSettings();
+    this.env = {...process.env, DISPLAY: display, HOME: dirs.home, XDG_RUNTIME_DIR: dirs.runtime,
+                XDG_CONFIG_HOME: path.join(dirs.home, '.config'), XDG_DATA_HOME: path.join(dirs.home, '.local/share'),
+                XDG_CACHE_HOME: path.join(dirs.home, '.cache'), GSETTINGS_BACKEND: 'memory',
+                SPEECHD_ADDRESS: `unix_socket:${path.join(dirs.runtime, 'speechd.sock')}`,
+                ACCESSIBILITY_ENABLED: '1', GTK_MODULES: '', LANG: 'C.UTF-8', LANGUAGE: 'en'};
+    delete this.env.NO_AT_BRIDGE;
+    delete this.env.WAYLAND_DISPLAY;
 
     const startedAt = Date.now();
     // The accessibility bus, on which the program heard and Orca meet.
-    session.run('/usr/libexec/at-spi-bus-launcher', ['--launch-immediately']);
-    session.run('speech-dispatcher', ['--run-single', '--config-dir', dirs.speechd, '--communication-method',
-                                      'unix_socket', '--socket-path', path.join(dirs.runtime, 'speechd.sock'),
-                                      '--timeout', '0', '--log-dir', session.folder]);
-    await session.until('speech-dispatcher\'s socket',
-                        () => fs.existsSync(path.join(dirs.runtime, 'speechd.sock')));
-    const orcaArgs = ['--replace', '--user-prefs', dirs.orca];
+    this.run('/usr/libexec/at-spi-bus-launcher', ['--launch-immediately']);
+    this.run('speech-dispatcher', ['--run-single', '--config-dir', dirs.speechd, '--communication-method',
+                                   'unix_socket', '--socket-path', path.join(dirs.runtime, 'speechd.sock'),
+                                   '--timeout', '0', '--log-dir', this.folder]);
+    await this.until('speech-dispatcher\'s socket', () => fs.existsSync(path.join(dirs.runtime, 'speechd.sock')));
+    const orcaArgs = ['--user-prefs', dirs.orca];
     if (process.env.TALLOWMERE_ORCA_DEBUG) {
-      orcaArgs.push('--debug-file', path.join(session.folder, 'orca-debug.txt'));
+      orcaArgs.push('--debug-file', path.join(this.folder, 'orca-debug.txt'));
     }
-    session.run('orca', orcaArgs);
-    await session.untilSaid('Screen reader on');
+    this.run('orca', orcaArgs);
+    await this.untilSaid('Screen reader on');
     console.log(`Orca spoke ${((Date.now() - startedAt) / 1000).toFixed(1)} s after the start.`);
-    return session;
   }
 
   // Starts a program of the session, its output in a log in the folder; it
