@@ -18,6 +18,8 @@ import path from 'node:path';
 // for words is long, and ends as soon as the words come.
 export const SPEECH_WAIT_MS = 60_000;
 export const WAIT_MS = 30_000;
+// How long a test waits for another's Orca to end.
+const OTHER_ORCA_WAIT_MS = 120_000;
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -96,7 +98,11 @@ export class OrcaSession {
     assert.ok(process.env.DBUS_SESSION_BUS_ADDRESS,
               'run this under dbus-run-session (as ctest does): it needs a D-Bus session of its own');
     // Orca runs once for each user, and stops any other Orca it is asked to
-    // replace: the player's own, or another test's.
+    // replace: the player's own, or another test's. Another test's ends soon.
+    const deadline = Date.now() + OTHER_ORCA_WAIT_MS;
+    while (otherOrcas().length > 0 && Date.now() < deadline) {
+      await sleep(500);
+    }
     const others = otherOrcas();
     assert.deepEqual(others, [], `Orca runs already for this user (process ${others.join(', ')}): ` +
                      'a test of Orca needs it to itself, one test at a time');
