@@ -34,6 +34,9 @@ struct GameSetup {
   // the folder is on a disk.
   std::function<std::string()> progressStoreTrouble;
   TitleFish titleFish = TitleFish::SWIMMING;
+  // The console shows plain lines because the desktop says a screen reader
+  // runs: the game says so, once, before the title.
+  bool plainForScreenReader = false;
 };
 
 struct Game {

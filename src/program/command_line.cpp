@@ -18,6 +18,7 @@ constexpr std::string_view HELP_OPTION = "--help";
 constexpr std::string_view VERSION_OPTION = "--version";
 constexpr std::string_view SPEED_OPTION = "--speed";
 constexpr std::string_view PLAIN_OPTION = "--plain";
+constexpr std::string_view NO_PLAIN_OPTION = "--no-plain";
 constexpr std::string_view TRANSCRIPT_OPTION = "--transcript";
 constexpr std::string_view NAMED_SPEEDS = " (the speeds are normal, fast and instant)";
 
@@ -34,14 +35,16 @@ constexpr SpeedName SPEED_NAMES[] = {
 
 constexpr std::string_view USAGE =
     "Usage: tallowmere [--help | --version]\n"
-    "       tallowmere [--speed normal|fast|instant] [--plain] [--transcript FILE]\n";
+    "       tallowmere [--speed normal|fast|instant] [--plain | --no-plain]\n"
+    "                  [--transcript FILE]\n";
 
 constexpr std::string_view VERSION_TEXT = "tallowmere " TALLOWMERE_VERSION "\n";
 
 // The help, around what the front end adds to it.
 constexpr std::string_view HELP_START =
     "Usage: tallowmere [--help | --version]\n"
-    "       tallowmere [--speed normal|fast|instant] [--plain] [--transcript FILE]\n"
+    "       tallowmere [--speed normal|fast|instant] [--plain | --no-plain]\n"
+    "                  [--transcript FILE]\n"
     "\n"
     "A short, dark text adventure for the terminal. A fish swims under the\n"
     "title: press a key and then Enter to begin. The story is typed out one\n"
@@ -76,12 +79,11 @@ constexpr std::string_view HELP_END =
 
 CommandLine readCommandLine(int argc, const char* const* argv) {
   CommandLine commandLine;
-  bool speedChosen = false;
   const auto chooseSpeed = [&](std::string_view name) {
     for (const SpeedName& known : SPEED_NAMES) {
       if (name == known.name) {
         commandLine.speed = known.speed;
-        speedChosen = true;
+        commandLine.speedChosen = true;
         return;
       }
     }
@@ -108,8 +110,9 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
       }
     } else if (argument.starts_with(SPEED_OPTION) && argument[SPEED_OPTION.size()] == '=') {
       chooseSpeed(argument.substr(SPEED_OPTION.size() + 1));
-    } else if (argument == PLAIN_OPTION) {
-      commandLine.plain = true;
+    } else if (argument == PLAIN_OPTION || argument == NO_PLAIN_OPTION) {
+      commandLine.plain = argument == PLAIN_OPTION;
+      commandLine.plainChosen = true;
     } else if (argument == TRANSCRIPT_OPTION) {
       if (i + 1 < argc && argv[i + 1] != nullptr) {
         chooseTranscript(argv[++i]);
@@ -123,7 +126,19 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
   }
   // Plain lines are for reading as they come: each passage whole, unless
   // the player asked for a pace of their own.
-  if (commandLine.plain && !speedChosen) {
+  if (commandLine.plain && !commandLine.speedChosen) {
+    commandLine.speed = TextSpeed::INSTANT;
+  }
+  return commandLine;
+}
+
+CommandLine heedScreenReader(CommandLine commandLine) {
+  if (commandLine.plainChosen) {
+    return commandLine;
+  }
+  commandLine.plain = true;
+  commandLine.plainForScreenReader = true;
+  if (!commandLine.speedChosen) {
     commandLine.speed = TextSpeed::INSTANT;
   }
   return commandLine;

@@ -22,8 +22,17 @@ enum CommandLineRequest : int {
 struct CommandLine {
   CommandLineRequest request = REQUEST_PLAY;
   TextSpeed speed = TextSpeed::NORMAL;
-  // Plain lines only (--plain): no escape sequence, the title still.
+  // The player named a speed: plain lines keep it.
+  bool speedChosen = false;
+  // Plain lines only (--plain, or heedScreenReader): no escape sequence,
+  // the title still.
   bool plain = false;
+  // The player said either way (--plain or --no-plain, the last one
+  // counts): the desktop is not asked whether a screen reader runs.
+  bool plainChosen = false;
+  // The lines are plain because the desktop says a screen reader runs: the
+  // game says so before the title, and how to have its own screen instead.
+  bool plainForScreenReader = false;
   // The file a transcript is appended to (--transcript); empty: none.
   std::string transcript;
   // What was not understood, for the player: an unknown speed, or --speed
@@ -38,9 +47,14 @@ inline constexpr int PLAY_THE_GAME = -1;
 inline constexpr int MISUSED = 2;
 
 // `--speed normal|fast|instant` (also `--speed=VALUE`; the last one counts),
-// `--plain`, `--transcript FILE` (also `--transcript=FILE`), `--help` and
-// `--version`. With --plain and no speed the speed is instant.
+// `--plain` and `--no-plain`, `--transcript FILE` (also `--transcript=FILE`),
+// `--help` and `--version`. With --plain and no speed the speed is instant.
 CommandLine readCommandLine(int argc, const char* const* argv);
+
+// The command line of a player on a terminal whose desktop says a screen
+// reader runs: plain lines as --plain gives them, speed included, told before
+// the title. Unchanged when the player chose --plain or --no-plain.
+CommandLine heedScreenReader(CommandLine commandLine);
 
 // What a front end tells in the help of its own.
 struct FrontEndHelp {

@@ -1,6 +1,7 @@
 // The game driver: the only place that knows the order of the story.
 #include "program/driver.h"
 
+#include <string_view>
 #include <utility>
 
 #include "console/console.h"
@@ -13,6 +14,12 @@
 
 namespace tallowmere {
 namespace {
+
+// Said before the title when the game chose plain lines by itself, for the
+// screen reader the desktop runs.
+constexpr std::string_view PLAIN_FOR_SCREEN_READER =
+    "A screen reader is listening, so the story is told in plain lines (--no-plain turns them "
+    "off).";
 
 // The chain from checkpoint `level` to the credits. A stage cut short by the end of
 // input writes no checkpoint after it: the game just stops.
@@ -76,6 +83,9 @@ void runLakeLevel(Game& game) {
 int runGame(GameSetup setup) {
   Game game(std::move(setup));
   game.console().setColours();
+  if (game.setup.plainForScreenReader) {
+    game.console().notice(PLAIN_FOR_SCREEN_READER);
+  }
   showTitleScreen(game, game.setup.titleFish);
   const int level = loadLevel(game);
   // Any other number the player accepted ends the game right here.

@@ -52,6 +52,7 @@ int playOn(ConsoleBackend& backend, const CommandLine& commandLine,
   GameSetup setup(console);
   setup.cardFolders = std::move(cardFolders);
   setup.titleFish = titleFish;
+  setup.plainForScreenReader = commandLine.plainForScreenReader;
   setup.progressStoreTrouble = std::move(progressStoreTrouble);
   return runGame(std::move(setup));
 }

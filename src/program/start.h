@@ -48,17 +48,24 @@ int playOn(ConsoleBackend& backend, const CommandLine& commandLine,
 // The whole of a program's work on a console of its own, from its command
 // line to its exit status, the same for every front end that starts the
 // game itself: the command line answered and the transcript's file opened
-// before the console is touched; only then the front end's back end made, by
-// `makeBackend()`, and the game played on it.
-template <typename MakeBackend>
-int playProgram(const CommandLine& commandLine, const FrontEndHelp& help,
-                std::vector<std::filesystem::path> cardFolders, MakeBackend makeBackend) {
+// before the console is touched; then, unless the player chose plain lines
+// or not, the lines made plain where `screenReaderListens()` says the
+// desktop runs a screen reader (see heedScreenReader); only then the front
+// end's back end made, by `makeBackend(commandLine)`, and the game played
+// on it.
+template <typename ScreenReaderListens, typename MakeBackend>
+int playProgram(CommandLine commandLine, const FrontEndHelp& help,
+                std::vector<std::filesystem::path> cardFolders,
+                ScreenReaderListens screenReaderListens, MakeBackend makeBackend) {
   const Start start = startProgram(commandLine, help);
   if (start.status != PLAY_THE_GAME) {
     return start.status;
   }
+  if (!commandLine.plainChosen && screenReaderListens()) {
+    commandLine = heedScreenReader(commandLine);
+  }
   std::optional<Transcript> transcript = startTranscript(start.transcriptFile);
-  auto backend = makeBackend();
+  auto backend = makeBackend(commandLine);
   return playOn(backend, commandLine, transcript, std::move(cardFolders));
 }
 

@@ -46,8 +46,8 @@ TEST_P(CommandLineTest, AnswersAndLeavesTheTerminalAlone) {
     EXPECT_EQ(shown, "tallowmere " TALLOWMERE_VERSION "\n");
   } else {
     EXPECT_TRUE(shown.starts_with("Usage: tallowmere [--help | --version]\n")) << shown;
-    for (const std::string_view topic :
-         {"savefile.txt", "title.txt", "Ctrl-D", "Ctrl-C", "Ctrl-Z", "NO_COLOR", "TERM"}) {
+    for (const std::string_view topic : {"savefile.txt", "title.txt", "Ctrl-D", "Ctrl-C", "Ctrl-Z",
+                                         "NO_COLOR", "TERM", "--no-plain"}) {
       EXPECT_NE(shown.find(topic), std::string::npos) << "the help never mentions " << topic;
     }
     // The three folders the card is looked for in, the installed one as
@@ -96,7 +96,8 @@ void PrintTo(const Mistake& mistake, std::ostream* out) {
 const std::string NAMED_SPEEDS = " (the speeds are normal, fast and instant)";
 constexpr std::string_view USAGE =
     "Usage: tallowmere [--help | --version]\n"
-    "       tallowmere [--speed normal|fast|instant] [--plain] [--transcript FILE]\n";
+    "       tallowmere [--speed normal|fast|instant] [--plain | --no-plain]\n"
+    "                  [--transcript FILE]\n";
 
 class MistakenCommandLineTest : public ::testing::TestWithParam<Mistake> {};
 

@@ -1,10 +1,15 @@
 // The player's transcript and the plain lines of a screen reader, played by
 // the real program: a whole game's transcript, one that a killed game leaves,
 // a file that cannot be written; and --plain and a dumb terminal in a
-// pseudo-terminal, with no escape byte and a title drawn once.
+// pseudo-terminal, with no escape byte and a title drawn once; and a session
+// bus that never answers whether a screen reader runs.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -137,6 +142,39 @@ TEST(Plain, ADumbTerminalDrawsTheTitleOnce) {
   GameProcess pipe(Streams::PIPES, REAL_GAME, piped);
   pipe.readFor(std::chrono::milliseconds(1200));
   EXPECT_GT(countOf(pipe.output(), "TALLOWMERE"), 8U);
+}
+
+}  // namespace
+}  // namespace tallowmere::e2e
+
+namespace tallowmere::e2e {
+namespace {
+
+// A session bus that takes connections and never says a word: the game asks
+// it whether a screen reader runs, hears nothing, and after a fraction of a
+// second starts on its own screen as ever. (Where the system has no sd-bus,
+// nothing is asked.) An unbounded question would hold up the title for the
+// library's own timeout, 25 seconds.
+TEST(Plain, ASessionBusThatNeverAnswersLeavesTheGameAsEver) {
+  GameFolder folder;
+  const std::string socketPath = folder.beside("bus").string();
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listening, 4), 0);
+  const std::string busAddress = "unix:path=" + socketPath;
+  GameProcess game(
+      Streams::TERMINAL,
+      Command{{INSTANT_GAME}, {}, {}, {{"DBUS_SESSION_BUS_ADDRESS", busAddress.c_str()}}}, folder);
+  game.setDeadline(std::chrono::milliseconds(3000));
+  ASSERT_TRUE(game.waitFor("if you need tips!\n")) << game.tail();
+  EXPECT_TRUE(game.output().starts_with("\x1b[?1049h")) << game.tail();
+  game.endInput();
+  close(listening);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "console/transcript.h"
@@ -294,6 +296,28 @@ TEST_F(Game, ACheckpointNotKeptIsToldOnceAtTheTopOfTheNextScreen) {
   expected.insert(expected.find(BEDROOM), notice);
   EXPECT_TRANSCRIPT(expected, play(input));
   EXPECT_FALSE(std::filesystem::exists("savefile.txt"));
+}
+
+// Plain lines the game chose for the desktop's screen reader are told in one
+// line before the title, and the game goes on as with --plain.
+TEST_F(Game, PlainLinesForAScreenReaderAreToldBeforeTheTitle) {
+  const auto playPlain = [](bool forScreenReader) {
+    ScriptedConsole console(TITLE_KEY + INTRO_ENTERS, 1);
+    console.screen().setFeatures({.colours = true, .linesOnly = true});
+    console.screen().setClears(Clears::EMPTY_LINE);
+    GameSetup setup(console);
+    setup.plainForScreenReader = forScreenReader;
+    runGame(std::move(setup));
+    return console.transcript();
+  };
+  const std::string asked = playPlain(false);
+  std::filesystem::remove("savefile.txt");
+  const std::string told = playPlain(true);
+  const std::string line =
+      "A screen reader is listening, so the story is told in plain lines (--no-plain turns them "
+      "off).\n\n";
+  ASSERT_TRUE(asked.starts_with("{colours}{key? no}TALLOWMERE\n")) << asked;
+  EXPECT_TRANSCRIPT("{colours}" + line + asked.substr(std::string_view("{colours}").size()), told);
 }
 
 #ifndef _WIN32

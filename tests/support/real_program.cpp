@@ -117,6 +117,9 @@ struct Launch {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   setenv("TERM", "xterm-256color", 1);
   unsetenv("NO_COLOR");
+  // No session bus: a screen reader on the tester's own desktop would give
+  // the game plain lines.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tallowmere-test-bus", 1);
   for (const Variable& variable : how.command->environment) {
     if (variable.value != nullptr) {
       setenv(variable.name, variable.value, 1);

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 
 #include "platform/windows/program_location.h"
+#include "platform/windows/screen_reader.h"
 #include "platform/windows/windows_console.h"
 #include "program/command_line.h"
 #include "program/start.h"
@@ -20,11 +22,18 @@ int playOnWindowsConsole(int argc, char** argv, Pacing pacing) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   const CommandLine commandLine = readCommandLine(argc, argv);
+  // A console whose desktop runs a screen reader gets plain lines, unless
+  // the player said either way; a pipe and a file are never asked about.
+  const auto screenReaderListens = [] {
+    DWORD outputMode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &outputMode) != 0 && screenReaderRuns();
+  };
   return playProgram(
-      commandLine, {TITLE_CARD_HELP, CONSOLE_HELP}, titleCardFolders(programFolder()), [&] {
+      commandLine, {TITLE_CARD_HELP, CONSOLE_HELP}, titleCardFolders(programFolder()),
+      screenReaderListens, [&](const CommandLine& played) {
         return WindowsConsole(
-            pacing, commandLine.plain ? ConsoleEscapes::NEVER : ConsoleEscapes::WHERE_UNDERSTOOD,
-            commandLine.plain);
+            pacing, played.plain ? ConsoleEscapes::NEVER : ConsoleEscapes::WHERE_UNDERSTOOD,
+            played.plain);
       });
 }
 

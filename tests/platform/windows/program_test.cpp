@@ -306,9 +306,9 @@ TEST_P(SpeedOption, PlaysOrTellsTheMistake) {
   EXPECT_EQ(run.status, 2u);
   EXPECT_EQ(run.output, "");
   EXPECT_TRUE(run.errors.starts_with(c.complaint)) << run.errors;
-  EXPECT_NE(
-      run.errors.find("tallowmere [--speed normal|fast|instant] [--plain] [--transcript FILE]\n"),
-      std::string::npos)
+  EXPECT_NE(run.errors.find("tallowmere [--speed normal|fast|instant] [--plain | --no-plain]\n"
+                            "                  [--transcript FILE]\n"),
+            std::string::npos)
       << run.errors;
   EXPECT_EQ(run.errors.find('\r'), std::string::npos) << run.errors;
   EXPECT_FALSE(std::filesystem::exists("savefile.txt"));
