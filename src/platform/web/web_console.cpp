@@ -177,7 +177,6 @@ void preparePlayFolder() {
   startLoadingKeptFiles();
 }
 
-
 EM_ASYNC_JS(int, keptFilesUnreadable, (), {
   await Module.keptFilesLoaded;
   return Module.keptFilesUnreadable ? 1 : 0;
