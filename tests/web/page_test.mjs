@@ -681,7 +681,7 @@ describe('failures', () => {
   const failures = [
     ['the game\'s program does not load', {missing: 'tallowmere.js'}, /could not load .*tallowmere\.js.*reload/i],
     ['the page\'s script does not load', {missing: 'page.js'}, /could not load .*page\.js.*reload/i],
-    ['the game\'s code does not load', {missing: 'tallowmere.wasm'}, /stopped with an error.*Reload/],
+    ['the game\'s code does not load', {missing: 'tallowmere.wasm'}, /could not load .*tallowmere\.wasm.*reload/i],
     ['the browser has no WebAssembly', {beforeLoad: () => { delete window.WebAssembly; }},
      /no WebAssembly.*Try/],
     ['the game stops with an error', {broken: true}, /stopped with an error.*Reload/],

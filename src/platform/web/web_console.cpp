@@ -177,8 +177,9 @@ void preparePlayFolder() {
   startLoadingKeptFiles();
 }
 
-EM_ASYNC_JS(int, keptFilesUnreadable, (), {
-  await Module.keptFilesLoaded;
-  return Module.keptFilesUnreadable ? 1 : 0;
-});
+std::string keptFilesTrouble() {
+  // In the words the page gives a save that fails (durable_file.cpp).
+  return keptFilesUnreadable() != 0 ? "the browser's storage failed" : "";
+}
+
 }  // namespace tallowmere

@@ -41,7 +41,8 @@
     lineField.placeholder = '';
   }
   function stoppedWithError(reason) {
-    if (gameOver) {
+    // A file that did not load is the reason, told already.
+    if (gameOver || window.fileMissing) {
       return;
     }
     gameOver = true;
