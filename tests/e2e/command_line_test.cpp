@@ -47,7 +47,7 @@ TEST_P(CommandLineTest, AnswersAndLeavesTheTerminalAlone) {
   } else {
     EXPECT_TRUE(shown.starts_with("Usage: tallowmere [--help | --version]\n")) << shown;
     for (const std::string_view topic : {"savefile.txt", "title.txt", "Ctrl-D", "Ctrl-C", "Ctrl-Z",
-                                         "NO_COLOR", "TERM", "--no-plain"}) {
+                                         "NO_COLOR", "TERM", "\n  --no-plain "}) {
       EXPECT_NE(shown.find(topic), std::string::npos) << "the help never mentions " << topic;
     }
     // The three folders the card is looked for in, the installed one as
