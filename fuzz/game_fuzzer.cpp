@@ -4,7 +4,7 @@
 //
 // Each run happens in one private folder, made once at start-up, that holds a
 // copy of the title card; the save file there is removed or written afresh
-// before every run, and both global flags start at 0 again. A run ends like a
+// before every run, and every run plays a game of its own. A run ends like a
 // real game: at the end of the story, or when the input runs out.
 #include <dirent.h>
 #include <fcntl.h>
