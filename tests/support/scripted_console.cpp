@@ -7,77 +7,96 @@
 #include <ostream>
 #include <utility>
 
-#include "terminal/terminal_screen.h"
-
 namespace tallowmere::testing {
 namespace {
 
-constexpr std::int64_t NANOS_PER_MS = 1'000'000;
+// Each kind by its name in the game, never by its number, so that a change
+// of the game's numbering changes nothing here.
+constexpr std::array<std::pair<Show, std::string_view>, 14> NAMES = {
+    {{Show::TEXT, "text"},
+     {Show::TYPED, "typed"},
+     {Show::LINE_END, "line end"},
+     {Show::SOFT_LINE_END, "soft line end"},
+     {Show::CLEAR, "clear"},
+     {Show::GAME_COLOURS, "game colours"},
+     {Show::TITLE_FRAME, "title frame"},
+     {Show::PASSAGE_END, "passage end"},
+     {Show::KEY_WANTED, "key wanted"},
+     {Show::ENTER_WANTED, "enter wanted"},
+     {Show::LINE_WANTED, "line wanted"},
+     {Show::ENTERED, "entered"},
+     {Show::GAME_OVER, "game over"},
+     {Show::NOTICE_ASIDE, "notice aside"}}};
+
+std::string_view nameOf(Show what) {
+  const auto* named = std::find_if(NAMES.begin(), NAMES.end(),
+                                   [what](const auto& kind) { return kind.first == what; });
+  return named != NAMES.end() ? named->second : "unnamed";
+}
+
+// `text` on one line: a newline and an escape spelled as in C++.
+std::string spelled(std::string_view text) {
+  std::string spelled;
+  for (const char c : text) {
+    spelled += c == '\n' ? "\\n" : c == '\x1b' ? "\\x1b" : std::string_view(&c, 1);
+  }
+  return spelled;
+}
+
+// Whether `value` shows the screen text.
+bool isText(const Shown& value) {
+  return value.what == Show::TEXT || value.what == Show::TYPED || value.what == Show::TITLE_FRAME ||
+         value.what == Show::LINE_END || value.what == Show::SOFT_LINE_END ||
+         (value.what == Show::LINE_WANTED && !value.text.empty());
+}
 
 }  // namespace
 
 void PrintTo(const ScreenWrite& write, std::ostream* out) {
-  *out << '"';
-  for (const char c : write.bytes) {
-    if (c == '\x1b') {
-      *out << "\\x1b";
-    } else if (c == '\n') {
-      *out << "\\n";
-    } else {
-      *out << c;
+  *out << '"' << spelled(write.bytes) << "\" (" << write.freshScreenBytes << " fresh)";
+}
+
+std::string shownText(std::span<const Shown> shown) {
+  std::string text;
+  for (const Shown& value : shown) {
+    if (!text.empty()) {
+      text += " + ";
+    }
+    text += nameOf(value.what);
+    if (!value.text.empty()) {
+      text += ':' + spelled(value.text);
     }
   }
-  *out << "\" (" << write.freshScreenBytes << " fresh)";
+  return text;
 }
-
-void VirtualClock::sleepUntilNs(std::int64_t deadlineNs) {
-  pausesMs_.push_back(static_cast<double>(deadlineNs - nowNs_) / NANOS_PER_MS);
-  nowNs_ = std::max(nowNs_, deadlineNs);
-}
-
-void VirtualClock::passMs(long ms) {
-  nowNs_ += ms * NANOS_PER_MS;
-}
-
-void VirtualClock::reachMs(long ms) {
-  nowNs_ = std::max(nowNs_, ms * NANOS_PER_MS);
-}
-
-long VirtualClock::elapsedMs() const {
-  return static_cast<long>(nowNs_ / NANOS_PER_MS);
-}
-
-ScriptedScreen::ScriptedScreen(std::string input, long keyArrivesAfterMs)
-    : input_(std::move(input)), keyArrivesAfterMs_(keyArrivesAfterMs) {}
 
 void ScriptedScreen::show(std::span<const Shown> shown) {
   notePauses();
   if (shown.empty()) {
     return;
   }
-  // Where the values leave the cursor, for the line editor.
-  rows_.bytes(shown);
-  std::vector<KeptShown>& kept = shown_.emplace_back().values;
-  kept.reserve(shown.size());
-  bool text = false;
+  ScreenWrite write;
   for (const Shown& value : shown) {
-    kept.push_back({value.what, std::string(value.text)});
-    text = text || value.what == Show::TEXT || value.what == Show::TITLE_FRAME ||
-           value.what == Show::LINE_END || value.what == Show::SOFT_LINE_END ||
-           (value.what == Show::LINE_WANTED && !value.text.empty());
+    write.bytes += rows_.bytes({&value, 1});
+    if (startsFreshScreen(value)) {
+      write.freshScreenBytes = write.bytes.size();
+    }
   }
+  if (!write.bytes.empty()) {
+    writes_.push_back(std::move(write));
+  }
+  shown_ += shownText(shown) + '\n';
+  textWrites_ += std::any_of(shown.begin(), shown.end(), isText) ? 1 : 0;
   // A typed character is shown alone, and its pause comes next: a group
   // that ends in one that could be typed waits for the clock to tell.
   const Show last = shown.back().what;
   const bool mayBeTyped =
       last == Show::TYPED || last == Show::LINE_END || last == Show::SOFT_LINE_END;
-  for (std::size_t i = 0; i + (mayBeTyped ? 1 : 0) < shown.size(); ++i) {
-    note(shown[i]);
+  for (const Shown& value : shown.first(shown.size() - (mayBeTyped ? 1 : 0))) {
+    note(value);
   }
   if (mayBeTyped) {
     typed_ = last == Show::TYPED ? std::string(shown.back().text) : "\n";
-  } else if (text) {
-    ++textWrites_;
   }
 }
 
@@ -88,45 +107,32 @@ void ScriptedScreen::note(const Shown& value) {
     case Show::LINE_WANTED:
     case Show::TYPED:
       if (!value.text.empty()) {
-        close();
-        transcript_ += value.text;
+        append(value.text);
       }
-      break;
+      return;
     case Show::LINE_END:
     case Show::SOFT_LINE_END:
-      close();
-      transcript_ += '\n';
-      break;
+      return append("\n");
     case Show::CLEAR:
-      mark("{clear}");
-      break;
+      return append("{clear}");
     case Show::GAME_COLOURS:
-      mark("{colours}");
-      break;
+      return append("{colours}");
     case Show::NOTICE_ASIDE:
-      mark("{aside:" + std::string(value.text) + "}");
-      break;
+      return append("{aside:" + std::string(value.text) + "}");
     case Show::ENTERED:
       taken_ += value.text.size();
       for (const char c : value.text) {
-        if (open_ != Open::INPUT_ECHO) {
-          close();
-          transcript_ += "{in:";
-          open_ = Open::INPUT_ECHO;
-        }
+        within("{in:", c == '\n' ? "\u21b5" : std::string_view(&c, 1));
         if (c == '\n') {
-          transcript_ += "\u21b5}\n";
-          open_ = Open::NOTHING;
-        } else {
-          transcript_ += c;
+          append("\n");
         }
       }
-      break;
+      return;
     case Show::PASSAGE_END:
     case Show::KEY_WANTED:
     case Show::ENTER_WANTED:
     case Show::GAME_OVER:
-      break;
+      return;
   }
 }
 
@@ -134,178 +140,63 @@ void ScriptedScreen::notePauses() {
   const std::vector<double>& pauses = clock_.pausesMs();
   for (; pausesNoted_ < pauses.size(); ++pausesNoted_) {
     const long ms = std::lround(pauses[pausesNoted_]);
-    if (typed_) {
-      if (open_ != Open::PACED || openDelayMs_ != ms) {
-        close();
-        transcript_ += '{' + std::to_string(ms) + '|';
-        open_ = Open::PACED;
-        openDelayMs_ = ms;
-      }
-      transcript_ += *typed_;
-      typed_.reset();
-      ++textWrites_;
+    if (typed_.empty()) {
+      append("{sleep " + std::to_string(ms) + "}");
     } else {
-      mark("{sleep " + std::to_string(ms) + "}");
+      within('{' + std::to_string(ms) + '|', std::exchange(typed_, {}));
     }
   }
   // Shown and never paused after: it was written whole.
-  if (typed_) {
-    note({Show::TEXT, *typed_});
-    typed_.reset();
-    ++textWrites_;
+  if (!typed_.empty()) {
+    append(std::exchange(typed_, {}));
   }
 }
 
 const std::string& ScriptedScreen::transcript() {
   notePauses();
-  close();
+  append("");
   return transcript_;
 }
 
-void ScriptedScreen::close() {
-  if (open_ != Open::NOTHING) {
+void ScriptedScreen::append(std::string_view text) {
+  if (!open_.empty()) {
     transcript_ += '}';
-    open_ = Open::NOTHING;
+    open_.clear();
   }
+  transcript_ += text;
 }
 
-void ScriptedScreen::mark(std::string_view marker) {
-  close();
-  transcript_ += marker;
-}
-
-WrappedText ScriptedScreen::layOut(const WrappedText& text, bool afterClear) {
-  return rows_.layOut(text, columns_, afterClear);
-}
-
-namespace {
-
-std::vector<Shown> viewOf(const std::vector<KeptShown>& kept) {
-  std::vector<Shown> shown;
-  shown.reserve(kept.size());
-  for (const KeptShown& value : kept) {
-    shown.push_back({value.what, value.text});
+void ScriptedScreen::within(const std::string& opening, std::string_view text) {
+  if (open_ != opening) {
+    append(opening);
+    open_ = opening;
   }
-  return shown;
-}
-
-}  // namespace
-
-std::vector<ScreenWrite> ScriptedScreen::writes() const {
-  // A terminal that shows clears as this screen does.
-  TerminalRows rows(clears_);
-  std::vector<ScreenWrite> writes;
-  for (const Group& group : shown_) {
-    if (!group.echo.empty()) {
-      writes.push_back({group.echo, 0});
-      continue;
-    }
-    const std::vector<Shown> shown = viewOf(group.values);
-    std::size_t freshScreenBytes = 0;
-    std::string bytes;
-    for (const Shown& value : shown) {
-      bytes += rows.bytes(std::span<const Shown>(&value, 1));
-      if (startsFreshScreen(value)) {
-        freshScreenBytes = bytes.size();
-      }
-    }
-    if (!bytes.empty()) {
-      writes.push_back({std::move(bytes), freshScreenBytes});
-    }
-  }
-  return writes;
-}
-
-std::string ScriptedScreen::shown() const {
-  std::string text;
-  for (const Group& group : shown_) {
-    if (!group.echo.empty()) {
-      continue;
-    }
-    text += shownText(viewOf(group.values));
-    text += '\n';
-  }
-  return text;
-}
-
-namespace {
-
-// Each kind by its name in the game, never by its number, so that a change
-// of the game's numbering changes nothing here.
-constexpr std::array<std::pair<Show, std::string_view>, 14> NAMES = {{
-    {Show::TEXT, "text"},
-    {Show::TYPED, "typed"},
-    {Show::LINE_END, "line end"},
-    {Show::SOFT_LINE_END, "soft line end"},
-    {Show::CLEAR, "clear"},
-    {Show::GAME_COLOURS, "game colours"},
-    {Show::TITLE_FRAME, "title frame"},
-    {Show::PASSAGE_END, "passage end"},
-    {Show::KEY_WANTED, "key wanted"},
-    {Show::ENTER_WANTED, "enter wanted"},
-    {Show::LINE_WANTED, "line wanted"},
-    {Show::ENTERED, "entered"},
-    {Show::GAME_OVER, "game over"},
-    {Show::NOTICE_ASIDE, "notice aside"},
-}};
-
-std::string_view nameOf(Show what) {
-  const auto* named = std::find_if(NAMES.begin(), NAMES.end(),
-                                   [what](const auto& kind) { return kind.first == what; });
-  return named != NAMES.end() ? named->second : "unnamed";
-}
-
-}  // namespace
-
-std::string shownText(std::span<const Shown> shown) {
-  std::string text;
-  for (const Shown& value : shown) {
-    if (!text.empty()) {
-      text += " + ";
-    }
-    text += nameOf(value.what);
-    if (!value.text.empty()) {
-      text += ':';
-      for (const char c : value.text) {
-        if (c == '\n') {
-          text += "\\n";
-        } else {
-          text += c;
-        }
-      }
-    }
-  }
-  return text;
+  transcript_ += text;
 }
 
 std::string ScriptedScreen::readInput() {
   notePauses();
-  if (edited_) {
-    std::string line = lines_.readLine(*this, rows_.row());
-    if (line.empty()) {
-      mark("{eof}");
-    }
-    return line;
+  std::string got = edited_ ? lines_.readLine(*this, rows_.row()) : waitForKeys().keys;
+  if (got.empty()) {
+    append("{eof}");
   }
-  return waitForKeys().keys;
+  return got;
 }
 
 void ScriptedScreen::draw(std::string_view echo) {
-  shown_.push_back({{}, std::string(echo)});
+  if (!echo.empty()) {
+    writes_.push_back({std::string(echo)});
+  }
 }
 
 KeyTerminal::Keys ScriptedScreen::waitForKeys() {
   ++reads_;
-  if (resized_ < resizes_.size() && resizes_[resized_].read <= inputPosition_) {
-    columns_ = resizes_[resized_++].columns;
+  if (!resizes_.empty() && resizes_.front().first <= inputPosition_) {
+    columns_ = resizes_.front().second;
+    resizes_.pop_front();
     return {Arrival::WINDOW_CHANGED, {}};
   }
   if (inputPosition_ >= input_.size()) {
-    if (!edited_) {
-      mark("{eof}");
-    }
-    return {};
-    mark("{eof}");
     return {};
   }
   // The player types their input only when the script says; waiting for it
@@ -315,8 +206,8 @@ KeyTerminal::Keys ScriptedScreen::waitForKeys() {
   // still to come.
   std::size_t end = wholeInputPerRead_ ? std::string::npos : input_.find('\n', inputPosition_);
   end = end == std::string::npos ? input_.size() : end + 1;
-  if (resized_ < resizes_.size()) {
-    end = std::min(end, resizes_[resized_].read);
+  if (!resizes_.empty()) {
+    end = std::min(end, resizes_.front().first);
   }
   std::string got = input_.substr(inputPosition_, end - inputPosition_);
   inputPosition_ = end;
@@ -329,7 +220,7 @@ KeyTerminal::Keys ScriptedScreen::waitForKeys() {
 bool ScriptedScreen::keyWaiting() {
   notePauses();
   const bool waiting = inputPosition_ >= input_.size() || clock_.elapsedMs() >= keyArrivesAfterMs_;
-  mark(waiting ? "{key? yes}" : "{key? no}");
+  append(waiting ? "{key? yes}" : "{key? no}");
   return waiting;
 }
 

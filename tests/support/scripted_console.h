@@ -14,11 +14,14 @@
 //                 Enter (↵) is followed by a line break
 //   {eof}         a read found the input ended
 //   {aside:text}  a notice shown beside an output that takes the story alone
-// It also keeps the values themselves, for the tests of the console's rules.
+// For the tests of the console's rules it also spells out the values shown,
+// and the bytes a terminal would have written of them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,14 +39,7 @@
 
 namespace tallowmere::testing {
 
-// One value the scripted screen was shown, kept.
-struct KeptShown {
-  Show what;
-  std::string text;
-};
-
-// One write that a terminal would have made of what the scripted screen was
-// shown together.
+// One write a terminal would have made of values shown together.
 struct ScreenWrite {
   std::string bytes;
   // How many bytes at the front began a fresh screen.
@@ -53,8 +49,8 @@ struct ScreenWrite {
 void PrintTo(const ScreenWrite& write, std::ostream* out);
 
 // Spells values out for a test's expectation: each value as its name in
-// lower case, its text (if any) after a colon with a newline as "\n"; the
-// values of a group separated by " + ".
+// lower case, its text (if any) after a colon with a newline as "\n" (an
+// escape as "\x1b"); the values of a group separated by " + ".
 std::string shownText(std::span<const Shown> shown);
 
 // Moves on only by what it is asked to wait and by the time a test says
@@ -62,81 +58,74 @@ std::string shownText(std::span<const Shown> shown);
 class VirtualClock final : public SteadyClock {
  public:
   std::int64_t nowNs() override { return nowNs_; }
-  void sleepUntilNs(std::int64_t deadlineNs) override;
-  void passMs(long ms);
-  void reachMs(long ms);
-  long elapsedMs() const;
+  void sleepUntilNs(std::int64_t deadlineNs) override {
+    pausesMs_.push_back(static_cast<double>(deadlineNs - nowNs_) / NANOS_PER_MS);
+    nowNs_ = std::max(nowNs_, deadlineNs);
+  }
+  void passMs(long ms) { nowNs_ += ms * NANOS_PER_MS; }
+  void reachMs(long ms) { nowNs_ = std::max(nowNs_, ms * NANOS_PER_MS); }
+  long elapsedMs() const { return static_cast<long>(nowNs_ / NANOS_PER_MS); }
   const std::vector<double>& pausesMs() const { return pausesMs_; }
 
  private:
+  static constexpr std::int64_t NANOS_PER_MS = 1'000'000;
   std::int64_t nowNs_ = 0;
   std::vector<double> pausesMs_;
 };
 
-// The recording back end of a scripted console: a screen that keeps every
-// value, input typed from a script, and the virtual clock.
+// The recording back end of a scripted console.
 class ScriptedScreen final : public ConsoleBackend, private KeyTerminal {
  public:
-  // `keyArrivesAfterMs`: the player's input is typed only once the virtual
-  // clock has reached this time. Until then no key is waiting; a read that
-  // needs input before then waits for it, moving the clock on.
-  explicit ScriptedScreen(std::string input, long keyArrivesAfterMs = 0);
+  // `keyArrivesAfterMs`: the input is typed only once the virtual clock has
+  // reached this time; a read that needs it sooner waits for it.
+  explicit ScriptedScreen(std::string input, long keyArrivesAfterMs = 0)
+      : input_(std::move(input)), keyArrivesAfterMs_(keyArrivesAfterMs) {}
 
   void show(std::span<const Shown> shown) override;
   SteadyClock& clock() override { return clock_; }
-  WrappedText layOut(const WrappedText& text, bool afterClear) override;
+  WrappedText layOut(const WrappedText& text, bool afterClear) override {
+    return rows_.layOut(text, columns_, afterClear);
+  }
   std::string readInput() override;
   bool keyWaiting() override;
   ScreenFeatures features() override { return features_; }
   std::optional<TextSpeed> chosenSpeed() override { return chosenSpeed_; }
 
-  // Pretends to be a terminal window this many columns wide, whose rows are
-  // laid out as the terminal layer lays them out; by default it is none, so
-  // nothing is ever laid out for a width.
+  // Pretends to be a terminal: by default of no known width, which takes
+  // colours, clears, echoes what the player types (the cursor moves on) and
+  // hands over a line at each read, as in line mode.
   void setScreenColumns(int columns) { columns_ = columns; }
-  // Pretends the player chose this speed on the console's own controls.
   void setChosenSpeed(std::optional<TextSpeed> speed) { chosenSpeed_ = speed; }
-  // By default the screen takes colours.
   void setFeatures(ScreenFeatures features) { features_ = features; }
-  // How the terminal of writes() shows a clear: by default it clears.
-  void setClears(Clears clears) { clears_ = clears; }
-  // By default what the player types shows as it is typed (on a window of
-  // a width, it moves the cursor on).
+  // Before anything is shown.
+  void setClears(Clears clears) { rows_ = TerminalRows(clears); }
   void setEchoes(bool echoes) { echoes_ = echoes; }
-  // By default each read hands over one line, as a terminal in line mode
-  // does; this hands over all the input in the first read, as a pipe does
-  // that a script was written to before the game started.
+  // All the input at the first read, as a pipe written to before the game
+  // started hands it over.
   void setWholeInputPerRead() { wholeInputPerRead_ = true; }
-  // Pretends to be a terminal whose lines the terminal layer's editor edits,
-  // as a POSIX terminal's are: the input is the keys as pressed, all handed
-  // over at once, and nothing shows but what the game writes and the
+  // The terminal layer's editor edits the lines: the input is the keys as
+  // pressed, all at once, and nothing shows but what the game writes and the
   // editor draws.
   void setEditedLines() {
-    edited_ = true;
+    edited_ = wholeInputPerRead_ = true;
     echoes_ = false;
-    wholeInputPerRead_ = true;
   }
-  // Pretends the player makes the window `columns` wide once the editor has
-  // been handed the first `read` bytes of the keys: the wait for keys after
-  // that ends with the news alone.
+  // The window becomes `columns` wide once the editor has been handed the
+  // first `read` bytes of the keys: the next wait for keys ends with that.
   void resizeAfter(std::size_t read, int columns) { resizes_.push_back({read, columns}); }
 
   // The transcript of everything so far.
   const std::string& transcript();
-  // What a terminal would have written: the terminal's bytes of each group
-  // of values shown together, but those that make no byte.
-  std::vector<ScreenWrite> writes() const;
+  // The terminal's bytes of each group of values shown together, and of
+  // each drawing of the editor; none of a group that makes no byte.
+  const std::vector<ScreenWrite>& writes() const { return writes_; }
   // The values shown, a group a line, as `shownText` spells them.
-  std::string shown() const;
+  const std::string& shown() const { return shown_; }
   VirtualClock& virtualClock() { return clock_; }
   long elapsedMs() const { return clock_.elapsedMs(); }
   long reads() const { return reads_; }
-  // How many times the screen was shown text (a typed character counts
-  // once), so far.
-  long textWrites() {
-    notePauses();
-    return textWrites_;
-  }
+  // How many times the screen was shown text; a typed character counts once.
+  long textWrites() const { return textWrites_; }
   // The input nobody has taken yet.
   std::string_view unread() const { return std::string_view(input_).substr(taken_); }
 
@@ -145,49 +134,43 @@ class ScriptedScreen final : public ConsoleBackend, private KeyTerminal {
   int columns() override { return columns_; }
   void draw(std::string_view echo) override;
 
-  enum class Open { NOTHING, PACED, INPUT_ECHO };
   // Writes down the pauses waited since the last thing the screen noted:
   // the first one after a typed character is that character's.
   void notePauses();
-  void close();
-  void mark(std::string_view marker);
   void note(const Shown& value);
+  // Appends `text` after the marker left open, closed first.
+  void append(std::string_view text);
+  // Appends `text` inside the marker that `opening` begins, opened unless it
+  // is the one left open.
+  void within(const std::string& opening, std::string_view text);
 
   std::string input_;
   std::size_t inputPosition_ = 0;
   std::size_t taken_ = 0;
   long keyArrivesAfterMs_;
   VirtualClock clock_;
-  // Each group of values shown together, or (`echo`) what the editor drew.
-  struct Group {
-    std::vector<KeptShown> values;
-    std::string echo;
-  };
-  std::vector<Group> shown_;
   long reads_ = 0;
   long textWrites_ = 0;
   int columns_ = 0;
+  // The terminal the screen would be: its bytes, and where its cursor stands.
   TerminalRows rows_;
+  std::vector<ScreenWrite> writes_;
+  std::string shown_;
   ScreenFeatures features_{.colours = true};
-  Clears clears_ = Clears::SCREEN;
   bool echoes_ = true;
   bool wholeInputPerRead_ = false;
   std::optional<TextSpeed> chosenSpeed_;
   bool edited_ = false;
   EditedLines lines_;
-  struct Resize {
-    std::size_t read;
-    int columns;
-  };
-  // In the order the test gave them.
-  std::vector<Resize> resizes_;
-  std::size_t resized_ = 0;
+  // After how many bytes of the keys the window becomes how wide, in order.
+  std::deque<std::pair<std::size_t, int>> resizes_;
 
   std::string transcript_;
-  Open open_ = Open::NOTHING;
-  long openDelayMs_ = 0;
-  // A character shown as typed, whose pause is still to come.
-  std::optional<std::string> typed_;
+  // How the marker left open for more began: characters typed at one pace,
+  // or the input echoed.
+  std::string open_;
+  // A character shown as typed, whose pause is still to come; or none.
+  std::string typed_;
   std::size_t pausesNoted_ = 0;
 };
 
@@ -210,18 +193,17 @@ class ScriptedConsole final : private ScriptedScreenHolder, public Console {
   long elapsedMs() const { return screen_.elapsedMs(); }
   // How many times the game read from the console, and wrote text to it.
   long reads() const { return screen_.reads(); }
-  long writes() { return screen_.textWrites(); }
+  long writes() const { return screen_.textWrites(); }
   std::string_view unread() const { return screen_.unread(); }
   void setScreenColumns(int columns) { screen_.setScreenColumns(columns); }
   ScriptedScreen& screen() { return screen_; }
 };
 
-// Plays `part` of a fresh game against a scripted console with `input` and
-// returns the transcript of the screen, once the console has ended (a clear
-// still held back is shown then). `part` takes the game, or the console.
+// Plays `part` of a fresh game on `screen` and returns the transcript, once
+// the console has ended (a clear still held back is shown then). `part`
+// takes the game, or the console.
 template <typename Part>
-std::string play(std::string input, Part part) {
-  ScriptedScreen screen(std::move(input));
+std::string play(ScriptedScreen& screen, Part part) {
   {
     Console console(screen);
     Game game{console};
@@ -234,6 +216,12 @@ std::string play(std::string input, Part part) {
   return screen.transcript();
 }
 
+template <typename Part>
+std::string play(std::string input, Part part) {
+  ScriptedScreen screen(std::move(input));
+  return play(screen, part);
+}
+
 // What a scene left behind: the transcript, whether the game was told to
 // quit, the input nobody read, and the story's flags.
 struct Played {
@@ -244,21 +232,17 @@ struct Played {
   bool bookRead = false;
 };
 
-// Plays `scene` of a fresh game with `inventory` as the level's items against
-// `input`, until the console has ended.
+// Plays `scene` of a fresh game with `inventory` as the level's items.
 inline Played playScene(void (*scene)(Game&, Inventory&), std::string input, Inventory& inventory) {
   ScriptedScreen screen(std::move(input));
   Played played;
-  {
-    Console console(screen);
-    Game game{console};
+  played.transcript = play(screen, [&](Game& game) {
     scene(game, inventory);
-    played.quit = console.quitting();
+    played.quit = game.console().quitting();
     played.pooped = game.pooped;
     played.bookRead = game.bookRead;
-  }
-  played.transcript = screen.transcript();
-  played.unread = std::string(screen.unread());
+  });
+  played.unread = screen.unread();
   return played;
 }
 
