@@ -332,8 +332,12 @@ bool GameProcess::ended() {
   if (!reaped_ && wait4(pid_, &status_, WNOHANG, &usage_) == pid_) {
     reaped_ = true;
     // What is left. A terminal may still be moving the last bytes across
-    // when the program is already gone, which a short wait takes in.
-    while (pump(fromTerminal(streams_) ? SLICE_MS : 0)) {
+    // when the program is already gone, which one short wait takes in.
+    while (pump(0)) {
+    }
+    if (fromTerminal(streams_) && pump(SLICE_MS)) {
+      while (pump(0)) {
+      }
     }
     if (streams_ == Streams::FILES) {
       output_ = readFile(folder_.beside("output.txt"));

@@ -121,8 +121,7 @@ class GameProcess {
   // Reads output until none has come for a while. False if it still flows
   // at the deadline.
   bool waitForQuiet();
-  // Reads whatever comes for exactly `span` (or until the program's output
-  // ends).
+  // Reads whatever comes for exactly `span` (or until the program ends).
   void readFor(std::chrono::milliseconds span);
   // Reads output until the program has written past `from` and then sleeps
   // in a read of its standard input, or in a poll of it with no time limit:
