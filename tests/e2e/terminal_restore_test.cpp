@@ -151,22 +151,15 @@ TEST_P(TerminalRestoreTest, AtTheCommandPrompt) {
 
 // The title screen runs with the terminal out of line mode: for a moment
 // once a sweep to test for a key, or all the while when the game edits its
-// lines itself. The game is stepped one system call at a time and held
-// while the terminal is out of line mode; the signal comes then.
+// lines itself, as it does here. The game is held while the terminal is out
+// of line mode; the signal comes then, and reaches it when it goes on.
 TEST_P(TerminalRestoreTest, WhileTheTitleScreenTestsForAKey) {
   GameFolder folder;
-  if (tracingRefused()) {
-    GTEST_SKIP() << "this machine does not let a test trace its child (ptrace says EPERM), "
-                    "so the game cannot be held during its key test";
-  }
   GameProcess game(Streams::TERMINAL, INSTANT_GAME, folder);
   ASSERT_TRUE(game.waitFor(BANNER)) << game.tail();
-  termios held{};
-  const bool caught = game.holdWhen([&] {
-    held = game.modes();
-    return (held.c_lflag & ICANON) == 0;
-  });
-  ASSERT_TRUE(caught) << "the key test was never seen; " << game.tail();
+  ASSERT_TRUE(game.hold()) << "the game ended at its title; " << game.tail();
+  const termios held = game.modes();
+  ASSERT_EQ(held.c_lflag & ICANON, 0U) << "the key test was never seen; " << game.tail();
   EXPECT_NE(held.c_lflag & ISIG, 0U) << "Ctrl-C must work during the key test too";
   sendSignal(game, true);
   game.release();

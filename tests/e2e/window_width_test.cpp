@@ -158,7 +158,7 @@ std::vector<ShownRow> screenRows(std::string_view output, int columns) {
 }
 
 TEST(WindowWidthTest, At80ColumnsNoWordIsCutAtTheEdge) {
-  if (tracingRefused()) {
+  if (waitsHidden()) {
     GTEST_SKIP() << "this machine does not let a test see where its child waits";
   }
   TerminalRun run;
@@ -196,7 +196,7 @@ TEST(WindowWidthTest, At80ColumnsNoWordIsCutAtTheEdge) {
 }
 
 TEST(WindowWidthTest, At120ColumnsAndInAFileTheBytesAreTheGamesOwn) {
-  if (tracingRefused()) {
+  if (waitsHidden()) {
     GTEST_SKIP() << "this machine does not let a test see where its child waits";
   }
   TerminalRun run;

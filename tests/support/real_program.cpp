@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,14 +82,10 @@ struct Launch {
 };
 
 [[noreturn]] void becomeGame(const Launch& how) {
-  if (how.terminal >= 0) {
-    // A session of its own with the terminal as its controlling terminal.
-    if (setsid() < 0 || ioctl(how.terminal, TIOCSCTTY, 0) < 0) {
-      _exit(126);
-    }
-  }
-  if (dup2(how.input, STDIN_FILENO) < 0 || dup2(how.output, STDOUT_FILENO) < 0 ||
-      dup2(how.errors, STDERR_FILENO) < 0) {
+  // On a terminal, a session of its own with it as its controlling terminal.
+  if ((how.terminal >= 0 && (setsid() < 0 || ioctl(how.terminal, TIOCSCTTY, 0) < 0)) ||
+      dup2(how.input, STDIN_FILENO) < 0 || dup2(how.output, STDOUT_FILENO) < 0 ||
+      dup2(how.errors, STDERR_FILENO) < 0 || chdir(how.folder) != 0) {
     _exit(126);
   }
   if (close_range(3, ~0U, 0) != 0) {
@@ -98,34 +93,27 @@ struct Launch {
       close(fd);
     }
   }
-  if (chdir(how.folder) != 0) {
-    _exit(126);
-  }
   // The game must see the signals as a player's shell gives them, whatever
   // the test runner ignores or blocks: each with its default action, but for
   // those the command asks to start ignored.
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
+  const std::vector<int>& ignored = how.command->ignoredSignals;
   for (int signal = 1; signal < NSIG; ++signal) {
-    const std::vector<int>& ignored = how.command->ignoredSignals;
-    action.sa_handler =
-        std::find(ignored.begin(), ignored.end(), signal) == ignored.end() ? SIG_DFL : SIG_IGN;
-    sigaction(signal, &action, nullptr);  // fails harmlessly for KILL and STOP
+    // Fails harmlessly for KILL and STOP.
+    std::signal(signal, std::ranges::find(ignored, signal) == ignored.end() ? SIG_DFL : SIG_IGN);
   }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  setenv("TERM", "xterm-256color", 1);
-  unsetenv("NO_COLOR");
-  // No session bus: a screen reader on the tester's own desktop would give
-  // the game plain lines.
-  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tallowmere-test-bus", 1);
-  for (const Variable& variable : how.command->environment) {
-    if (variable.value != nullptr) {
-      setenv(variable.name, variable.value, 1);
-    } else {
-      unsetenv(variable.name);
-    }
+  // The screen the tests expect (see Command), and no session bus: a screen
+  // reader on the tester's own desktop would give the game plain lines.
+  std::vector<Variable> variables = {
+      {"TERM", "xterm-256color"},
+      {"NO_COLOR", nullptr},
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tallowmere-test-bus"}};
+  variables.insert(variables.end(), how.command->environment.begin(),
+                   how.command->environment.end());
+  for (const Variable& variable : variables) {
+    variable.value != nullptr ? setenv(variable.name, variable.value, 1) : unsetenv(variable.name);
   }
   // A game killed by SIGQUIT leaves no core file behind.
   const rlimit noCore{0, 0};
@@ -187,10 +175,7 @@ void GameFolder::write(std::string_view name, std::string_view content) const {
 
 std::optional<std::string> GameFolder::read(std::string_view name) const {
   const std::filesystem::path path = play_ / name;
-  if (!std::filesystem::exists(path)) {
-    return std::nullopt;
-  }
-  return readFile(path);
+  return std::filesystem::exists(path) ? std::optional(readFile(path)) : std::nullopt;
 }
 
 GameProcess::GameProcess(Streams streams, const char* program, const GameFolder& folder,
@@ -208,43 +193,37 @@ GameProcess::GameProcess(Streams streams, const Command& command, const GameFold
   Launch how{&command, playFolder.c_str()};
   // Every descriptor the child is given, closed here once it has them.
   std::vector<int> handedOver;
+  const auto handOver = [&handedOver](int fd) {
+    handedOver.push_back(fd);
+    return fd;
+  };
   const bool onTerminal = streams != Streams::PIPES && streams != Streams::FILES;
   const bool inputFromFile = streams == Streams::FILES || streams == Streams::FILE_TO_TERMINAL;
 
   if (onTerminal) {
     int master = -1;
-    int slave = -1;
-    winsize size{};
-    size.ws_row = TERMINAL_ROWS;
-    size.ws_col = TERMINAL_COLUMNS;
+    const winsize size{TERMINAL_ROWS, TERMINAL_COLUMNS, 0, 0};
     // The terminal starts with the system's usual modes: line mode, echo,
     // signal keys, a newline shown as carriage return and line feed.
-    checked(openpty(&master, &slave, nullptr, nullptr, &size), "openpty");
+    checked(openpty(&master, &terminal_, nullptr, nullptr, &size), "openpty");
     fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(slave, F_SETFD, FD_CLOEXEC);
-    terminal_ = slave;
+    fcntl(terminal_, F_SETFD, FD_CLOEXEC);
     setNonBlocking(master);
     modesAtStart_ = modes();
-    how.terminal = slave;
-    how.input = slave;
-    how.output = slave;
-    how.errors = slave;
-    input_ = master;
-    outputFd_ = master;
+    how.terminal = how.input = how.output = how.errors = terminal_;
+    input_ = outputFd_ = master;
   }
   if (streams == Streams::PIPES || streams == Streams::TERMINAL_TO_PIPE) {
     int fromGame[2];
     checked(pipe2(fromGame, O_CLOEXEC), "pipe2");
-    how.output = fromGame[1];
-    handedOver.push_back(fromGame[1]);
+    how.output = handOver(fromGame[1]);
     outputFd_ = fromGame[0];
     setNonBlocking(outputFd_);
   }
   if (streams == Streams::PIPES) {
     int toGame[2];
     checked(pipe2(toGame, O_CLOEXEC), "pipe2");
-    how.input = toGame[0];
-    handedOver.push_back(toGame[0]);
+    how.input = handOver(toGame[0]);
     input_ = toGame[1];
     // Written before the program starts, so the input is there at its first
     // look: a title screen that finds no key yet would draw its frames.
@@ -256,28 +235,22 @@ GameProcess::GameProcess(Streams streams, const Command& command, const GameFold
   if (inputFromFile) {
     const std::filesystem::path inputPath = folder.beside("input.txt");
     writeFile(inputPath, input);
-    how.input = checked(open(inputPath.c_str(), O_RDONLY | O_CLOEXEC), "open");
-    handedOver.push_back(how.input);
+    how.input = handOver(checked(open(inputPath.c_str(), O_RDONLY | O_CLOEXEC), "open"));
     input_ = -1;  // a keyboard, if there is one, is not the game's input
   }
   if (streams == Streams::FILES) {
-    how.output = openForWriting(folder.beside("output.txt"));
-    handedOver.push_back(how.output);
+    how.output = handOver(openForWriting(folder.beside("output.txt")));
   }
   if (!fromTerminal(streams)) {
-    how.errors = openForWriting(folder.beside("errors.txt"));
-    handedOver.push_back(how.errors);
+    how.errors = handOver(openForWriting(folder.beside("errors.txt")));
   }
 
   if (onTerminal && !inputFromFile && !input.empty()) {
     // Typed ahead: once the terminal echoes the keys, they wait in its input
     // queue for whatever reads them first.
     type(input);
-    const auto until = deadline();
     pollfd echoed{input_, POLLIN, 0};
-    while (::poll(&echoed, 1, SLICE_MS) <= 0 && Clock::now() < until) {
-    }
-    if ((echoed.revents & POLLIN) == 0) {
+    if (::poll(&echoed, 1, static_cast<int>(deadline_.count())) <= 0) {
       throw std::runtime_error("the terminal did not echo the keys typed ahead");
     }
     if (streams == Streams::TERMINAL) {
@@ -296,23 +269,13 @@ GameProcess::GameProcess(Streams streams, const Command& command, const GameFold
 GameProcess::~GameProcess() {
   if (pid_ > 0 && !reaped_) {
     kill(pid_, SIGKILL);
-    int ignored = 0;
-    while (waitpid(pid_, &ignored, 0) < 0 && errno == EINTR) {
+    waitpid(pid_, nullptr, 0);  // no handler here, so no signal cuts it short
+  }
+  for (const int fd : {input_, outputFd_ != input_ ? outputFd_ : -1, terminal_}) {
+    if (fd >= 0) {
+      close(fd);
     }
   }
-  if (input_ >= 0) {
-    close(input_);
-  }
-  if (outputFd_ >= 0 && outputFd_ != input_) {
-    close(outputFd_);
-  }
-  if (terminal_ >= 0) {
-    close(terminal_);
-  }
-}
-
-Clock::time_point GameProcess::deadline() const {
-  return Clock::now() + deadline_;
 }
 
 void GameProcess::type(std::string_view keys) {
@@ -328,13 +291,10 @@ void GameProcess::endInput() {
   }
 }
 
-// Reads whatever output is waiting, after waiting up to `timeoutMs` for some.
-// Returns whether anything came.
+// Reads whatever output is waiting, after waiting up to `timeoutMs` for some
+// (poll passes over a closed output, and only waits). Returns whether
+// anything came.
 bool GameProcess::pump(int timeoutMs) {
-  if (outputFd_ < 0) {
-    ::poll(nullptr, 0, timeoutMs);  // nothing to read: only the child to watch
-    return false;
-  }
   pollfd ready{outputFd_, POLLIN, 0};
   if (::poll(&ready, 1, timeoutMs) <= 0) {
     return false;
@@ -342,99 +302,87 @@ bool GameProcess::pump(int timeoutMs) {
   bool got = false;
   char chunk[65536];
   while (true) {
+    // The descriptor does not block, so no signal cuts a read short.
     const ssize_t count = ::read(outputFd_, chunk, sizeof chunk);
-    if (count > 0) {
-      got = true;
-      const std::string_view bytes(chunk, static_cast<std::size_t>(count));
-      if (listener_) {
-        listener_(bytes);
+    if (count <= 0) {
+      if (count == 0 || errno == EIO) {
+        // The pipe's writers are all gone: nothing more will ever come.
+        if (outputFd_ != input_) {
+          close(outputFd_);
+        }
+        outputFd_ = -1;
       }
-      if (fromTerminal(streams_)) {
-        std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(output_),
-                     [](char c) { return c != '\r'; });
-      } else {
-        output_ += bytes;
-      }
-      continue;
+      return got;
     }
-    if (count < 0 && errno == EINTR) {
-      continue;
+    got = true;
+    const std::string_view bytes(chunk, static_cast<std::size_t>(count));
+    if (listener_) {
+      listener_(bytes);
     }
-    if (count == 0 || errno == EIO) {
-      // The pipe's writers are all gone: nothing more will ever come.
-      if (outputFd_ != input_) {
-        close(outputFd_);
-      }
-      outputFd_ = -1;
+    if (fromTerminal(streams_)) {
+      std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(output_),
+                   [](char c) { return c != '\r'; });
+    } else {
+      output_ += bytes;
     }
-    return got;
-  }
-}
-
-// After the end: takes what is left. A terminal may still be moving the last
-// bytes across when the program is already gone, which a read waits out.
-void GameProcess::drain() {
-  while (outputFd_ >= 0 && pump(0)) {
-  }
-  if (outputFd_ >= 0 && fromTerminal(streams_)) {
-    pump(SLICE_MS);
-    while (outputFd_ >= 0 && pump(0)) {
-    }
-  }
-  if (streams_ == Streams::FILES) {
-    output_ = readFile(folder_.beside("output.txt"));
   }
 }
 
 bool GameProcess::ended() {
-  if (reaped_) {
-    return true;
-  }
-  const pid_t result = wait4(pid_, &status_, WNOHANG, &usage_);
-  if (result == pid_) {
+  if (!reaped_ && wait4(pid_, &status_, WNOHANG, &usage_) == pid_) {
     reaped_ = true;
-    drain();
+    // What is left. A terminal may still be moving the last bytes across
+    // when the program is already gone, which one short wait takes in.
+    while (pump(0)) {
+    }
+    if (fromTerminal(streams_) && pump(SLICE_MS)) {
+      while (pump(0)) {
+      }
+    }
+    if (streams_ == Streams::FILES) {
+      output_ = readFile(folder_.beside("output.txt"));
+    }
   }
   return reaped_;
 }
 
-std::optional<std::size_t> GameProcess::waitFor(std::string_view text, std::size_t from) {
-  const auto until = deadline();
-  std::size_t searchFrom = from;
-  while (true) {
-    const std::size_t found = output_.find(text, searchFrom);
-    if (found != std::string::npos) {
-      return found + text.size();
+bool GameProcess::readUntil(const std::function<bool()>& done, std::chrono::milliseconds span) {
+  const auto limit = Clock::now() + span;
+  while (!done()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit - Clock::now()).count();
+    if (left <= 0 || ended()) {
+      return done();
     }
-    if (output_.size() >= text.size()) {
-      searchFrom = std::max(searchFrom, output_.size() - text.size() + 1);
-    }
-    if (Clock::now() >= until || (ended() && output_.find(text, searchFrom) == std::string::npos)) {
-      return std::nullopt;
-    }
-    pump(SLICE_MS);
+    pump(static_cast<int>(std::min<long long>(left, SLICE_MS)));
   }
+  return true;
+}
+
+std::optional<std::size_t> GameProcess::waitFor(std::string_view text, std::size_t from) {
+  std::size_t found = std::string::npos;
+  const auto seen = [&] {
+    found = output_.find(text, from);
+    return found != std::string::npos;
+  };
+  return readUntil(seen, deadline_) ? std::optional(found + text.size()) : std::nullopt;
 }
 
 bool GameProcess::waitForQuiet() {
-  const auto until = deadline();
+  std::size_t seen = output_.size();
   auto lastOutput = Clock::now();
-  while (Clock::now() < until) {
-    if (pump(SLICE_MS)) {
-      lastOutput = Clock::now();
-    } else if (Clock::now() - lastOutput >= QUIET) {
-      return true;
-    }
-  }
-  return false;
+  return readUntil(
+      [&] {
+        if (output_.size() != seen) {
+          seen = output_.size();
+          lastOutput = Clock::now();
+        }
+        return reaped_ || Clock::now() - lastOutput >= QUIET;
+      },
+      deadline_);
 }
 
 void GameProcess::readFor(std::chrono::milliseconds span) {
-  const auto until = Clock::now() + span;
-  while (Clock::now() < until && !(outputFd_ < 0 && ended())) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-    pump(static_cast<int>(std::clamp<long long>(left.count(), 1, SLICE_MS * 10LL)));
-  }
+  readUntil([] { return false; }, span);
 }
 
 namespace {
@@ -480,87 +428,34 @@ bool waitsForInput(pid_t pid) {
 }  // namespace
 
 bool GameProcess::waitForRead(std::size_t from) {
-  const auto until = deadline();
-  while (Clock::now() < until && !ended()) {
-    pump(1);
-    if (output_.size() <= from) {
-      continue;  // it has not yet taken what was typed last
-    }
-    if (waitsForInput(pid_)) {
-      // Asleep, so all it wrote is on its way; the terminal hands it over.
-      while (Clock::now() < until && pump(SLICE_MS)) {
-      }
-      return true;
-    }
+  // Once asleep, all it wrote is on its way; the terminal hands it over.
+  const bool waits =
+      readUntil([&] { return output_.size() > from && waitsForInput(pid_); }, deadline_);
+  while (waits && pump(SLICE_MS)) {
   }
-  return false;
+  return waits;
 }
 
 void GameProcess::resize(unsigned short columns) {
-  winsize size{};
-  size.ws_row = TERMINAL_ROWS;
-  size.ws_col = columns;
+  const winsize size{TERMINAL_ROWS, columns, 0, 0};
   checked(ioctl(input_, TIOCSWINSZ, &size), "ioctl");
 }
 
 std::optional<int> GameProcess::waitForExit() {
-  const auto until = deadline();
-  while (!ended()) {
-    if (Clock::now() >= until) {
-      return std::nullopt;
-    }
-    pump(SLICE_MS);
-  }
-  return status_;
+  return readUntil([this] { return reaped_; }, deadline_) ? std::optional(status_) : std::nullopt;
 }
 
-bool GameProcess::holdWhen(const std::function<bool()>& reached) {
-  const auto options = static_cast<std::uintptr_t>(PTRACE_O_TRACESYSGOOD);
-  if (reaped_) {
-    return false;
-  }
-  // ptrace takes its options and signals in the place of a pointer.
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  checked(static_cast<int>(ptrace(PTRACE_SEIZE, pid_, nullptr, reinterpret_cast<void*>(options))),
-          "ptrace");
-  traced_ = true;
-  ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr);
-  const auto until = deadline();
-  while (Clock::now() < until) {
-    int status = 0;
-    const pid_t result = wait4(pid_, &status, WNOHANG | __WALL, &usage_);
-    if (result == 0) {
-      pump(1);  // a program that cannot write on never comes to its next call
-      continue;
-    }
-    if (result != pid_ || !WIFSTOPPED(status)) {
-      if (result == pid_) {
-        status_ = status;
-        reaped_ = true;
-        traced_ = false;
-        drain();
-      }
-      return false;
-    }
-    // Stopped between two system calls (or by the first interrupt), or on
-    // the way to receiving a signal, which it then gets as usual.
-    const int stopSignal = WSTOPSIG(status);
-    const bool betweenCalls = stopSignal == (SIGTRAP | 0x80) || (status >> 16) == PTRACE_EVENT_STOP;
-    if (betweenCalls && reached()) {
-      return true;
-    }
-    const auto passOn = static_cast<std::uintptr_t>(betweenCalls ? 0 : stopSignal);
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(passOn));
-  }
-  return false;
+bool GameProcess::hold() {
+  // A stop comes at once: SIGSTOP cannot be caught. WNOWAIT leaves an end
+  // that came first for ended() to take.
+  siginfo_t info{};
+  return !reaped_ && kill(pid_, SIGSTOP) == 0 &&
+         waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WEXITED | WNOWAIT) == 0 &&
+         info.si_code == CLD_STOPPED;
 }
 
 void GameProcess::release() {
-  if (traced_) {
-    ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
-    traced_ = false;
-  }
+  kill(pid_, SIGCONT);
 }
 
 termios GameProcess::modes() const {
@@ -580,27 +475,16 @@ std::string GameProcess::tail() const {
   return "...output ends: \"" + visible(std::string_view(output_).substr(start)) + "\"";
 }
 
-bool tracingRefused() {
-  static const bool refused = [] {
-    const pid_t child = fork();
-    if (child == 0) {
-      while (true) {
-        pause();
-      }
-    }
-    checked(child, "fork");
-    const long seized = ptrace(PTRACE_SEIZE, child, nullptr, nullptr);
-    const bool denied = seized < 0 && errno == EPERM;
-    if (seized == 0) {
-      ptrace(PTRACE_DETACH, child, nullptr, nullptr);
-    }
-    kill(child, SIGKILL);
-    int ignored = 0;
-    while (waitpid(child, &ignored, 0) < 0 && errno == EINTR) {
-    }
-    return denied;
+bool waitsHidden() {
+  static const bool hidden = [] {
+    // A program that waits for input until it is killed.
+    const GameFolder folder;
+    const GameProcess child(Streams::PIPES, "cat", folder);
+    std::ifstream call("/proc/" + std::to_string(child.pid()) + "/syscall");
+    std::string first;
+    return !(call >> first);
   }();
-  return refused;
+  return hidden;
 }
 
 std::string visible(std::string_view text) {

@@ -121,14 +121,13 @@ class GameProcess {
   // Reads output until none has come for a while. False if it still flows
   // at the deadline.
   bool waitForQuiet();
-  // Reads whatever comes for exactly `span` (or until the program's output
-  // ends).
+  // Reads whatever comes for exactly `span` (or until the program ends).
   void readFor(std::chrono::milliseconds span);
   // Reads output until the program has written past `from` and then sleeps
   // in a read of its standard input, or in a poll of it with no time limit:
   // it waits for the player, and all it wrote before is in output(). False
-  // at the deadline, or when it ends.
-  // Needs what tracing needs (see tracingRefused).
+  // at the deadline, or when it ends. Needs to see where it waits (see
+  // waitsHidden).
   bool waitForRead(std::size_t from);
   // Waits for the program to end and returns its wait status, or nothing at
   // the deadline.
@@ -136,12 +135,10 @@ class GameProcess {
   // What the ended program used, as the kernel counted it.
   const rusage& usage() const { return usage_; }
 
-  // Steps the program one system call at a time, reading its output all the
-  // while, until `reached` holds between two calls, and holds it there. False
-  // at the deadline, or when the program ends first. Throws when this
-  // machine does not allow tracing (see tracingRefused).
-  bool holdWhen(const std::function<bool()>& reached);
-  // Lets a held program go on, no longer watched.
+  // Stops the program where it is, as SIGSTOP does; signals sent to it
+  // meanwhile wait. False when it has ended.
+  bool hold();
+  // Lets a held program go on (SIGCONT): the signals that waited come first.
   void release();
 
   // The terminal's modes as the program sees them, and as they were before
@@ -160,9 +157,10 @@ class GameProcess {
 
  private:
   bool pump(int timeoutMs);
-  void drain();
   bool ended();
-  std::chrono::steady_clock::time_point deadline() const;
+  // Reads output until `done` holds, and says whether it does: false once
+  // `span` has passed, or when the program ends without it.
+  bool readUntil(const std::function<bool()>& done, std::chrono::milliseconds span);
 
   Streams streams_;
   const GameFolder& folder_;
@@ -171,7 +169,6 @@ class GameProcess {
   int outputFd_ = -1;  // terminal master or pipe, read by the test
   int terminal_ = -1;  // the terminal's own side, kept open to read its modes
   bool reaped_ = false;
-  bool traced_ = false;
   int status_ = 0;
   rusage usage_{};
   std::chrono::milliseconds deadline_ = DEFAULT_DEADLINE;
@@ -180,10 +177,9 @@ class GameProcess {
   std::string output_;
 };
 
-// True when this machine does not let a process trace its child (a
-// container without the capability, a strict Yama setting): holdWhen cannot
-// work there.
-bool tracingRefused();
+// True when this machine does not show a process where its child waits (a
+// strict Yama setting): waitForRead cannot work there.
+bool waitsHidden();
 
 // Text with escape and other control bytes spelled out.
 std::string visible(std::string_view text);
