@@ -17,6 +17,8 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import {Builder, By, Key, Origin} from 'selenium-webdriver';
 
+import {startXvfb, stopProcess} from '../screen_reader/orca_session.mjs';
+
 export const ENGINE = process.env.TALLOWMERE_ENGINE ?? 'chromium';
 
 // Long enough for a slow, shared machine; every wait has one.
@@ -294,37 +296,6 @@ export async function freePort() {
   const {port} = server.address();
   await new Promise((resolve) => server.close(resolve));
   return port;
-}
-
-// An X display of its own (Xvfb picks a free number and tells it), for a
-// browser that has no headless mode.
-export async function startXvfb({width = 1600, height = 1000} = {}) {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
-                     {stdio: ['ignore', 'ignore', 'inherit', 'pipe']});
-  const number = await new Promise((resolve, reject) => {
-    let told = '';
-    xvfb.stdio[3].on('data', (data) => {
-      told += data;
-      if (told.includes('\n')) {
-        resolve(told.trim());
-      }
-    });
-    xvfb.on('exit', (code) => reject(new Error(`Xvfb ended with ${code} before it started`)));
-  });
-  return {display: `:${number}`, stop: () => stopProcess(xvfb)};
-}
-
-export async function stopProcess(child) {
-  if (child.exitCode !== null || child.signalCode !== null) {
-    return;
-  }
-  const ended = new Promise((resolve) => child.once('exit', resolve));
-  child.kill('SIGTERM');
-  await Promise.race([ended, sleep(5000)]);
-  if (child.exitCode === null && child.signalCode === null) {
-    child.kill('SIGKILL');
-    await ended;
-  }
 }
 
 const KEYS = {Enter: Key.ENTER, Tab: Key.TAB, Shift: Key.SHIFT, ArrowUp: Key.ARROW_UP,
