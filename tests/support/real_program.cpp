@@ -99,7 +99,9 @@ struct Launch {
   const std::vector<int>& ignored = how.command->ignoredSignals;
   for (int signal = 1; signal < NSIG; ++signal) {
     // Fails harmlessly for KILL and STOP.
-    std::signal(signal, std::ranges::find(ignored, signal) == ignored.end() ? SIG_DFL : SIG_IGN);
+    std::signal(signal, std::find(ignored.begin(), ignored.end(), signal) == ignored.end()
+                            ? SIG_DFL
+                            : SIG_IGN);
   }
   sigset_t none;
   sigemptyset(&none);
