@@ -533,13 +533,4 @@ std::string describeStatus(int status) {
   return "wait status " + std::to_string(status);
 }
 
-std::size_t countOf(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace tallowmere::e2e

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/texts.h"
+
 namespace tallowmere::e2e {
 
 // A fresh working folder for one run, holding a copy of the title card;
@@ -187,6 +189,6 @@ std::string visible(std::string_view text);
 std::string firstDifference(std::string_view expected, std::string_view actual);
 // "exited with 0", "killed by signal 2 (Interrupt)".
 std::string describeStatus(int status);
-std::size_t countOf(std::string_view text, std::string_view part);
+using testing::countOf;
 
 }  // namespace tallowmere::e2e

@@ -4,6 +4,7 @@
 // wrapping fails the tests that show the text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,5 +63,15 @@ inline Script script(const std::vector<Said>& commands) {
 
 // The prompt that finds the input ended, and the game's last newline.
 inline const std::string INPUT_ENDS = ">{eof}\n";
+
+// How many times `part` stands in `text`, none overlapping.
+inline std::size_t countOf(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
 
 }  // namespace tallowmere::testing

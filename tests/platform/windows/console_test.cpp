@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console_keys.h"
 #include "platform/windows/windows_console.h"
 
 namespace tallowmere {
@@ -19,12 +20,8 @@ namespace {
 // Bright white on aqua, in the console's own terms.
 constexpr WORD GAME_ATTRIBUTES = 0x3F;
 
-HANDLE screen() {
-  return GetStdHandle(STD_OUTPUT_HANDLE);
-}
-HANDLE keyboard() {
-  return GetStdHandle(STD_INPUT_HANDLE);
-}
+using testing::keyboard;
+using testing::screen;
 
 CONSOLE_SCREEN_BUFFER_INFO bufferInfo() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -63,33 +60,14 @@ std::size_t cellsNotIn(WORD wanted) {
 }
 
 // Keys as the player types them, into the console's input queue.
-// Types `keys` as UTF-16 characters, as a keyboard whatever its code page.
-void typeWideKeys(std::wstring_view keys) {
-  std::vector<INPUT_RECORD> records;
-  for (const wchar_t key : keys) {
-    for (const BOOL down : {TRUE, FALSE}) {
-      INPUT_RECORD record{};
-      record.EventType = KEY_EVENT;
-      record.Event.KeyEvent.bKeyDown = down;
-      record.Event.KeyEvent.wRepeatCount = 1;
-      record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
-      record.Event.KeyEvent.uChar.UnicodeChar = key;
-      records.push_back(record);
-    }
-  }
+template <typename Keys>
+void typeKeys(Keys keys) {
+  const std::vector<INPUT_RECORD> records = testing::keyPresses(keys);
   DWORD written = 0;
   ASSERT_NE(
       WriteConsoleInputW(keyboard(), records.data(), static_cast<DWORD>(records.size()), &written),
       0);
   ASSERT_EQ(written, records.size());
-}
-
-void typeKeys(std::string_view keys) {
-  std::wstring wide;
-  for (const char key : keys) {
-    wide += static_cast<wchar_t>(static_cast<unsigned char>(key));
-  }
-  typeWideKeys(wide);
 }
 
 // What the console is like before the game, to compare with after it.
@@ -200,11 +178,11 @@ TEST_F(RealConsole, TheKeyTestLeavesTheKeyForTheLineInput) {
 TEST_F(RealConsole, LinesReachTheGameInUtf8) {
   WindowsConsole screen(Pacing::INSTANT);
   Console console(screen);
-  typeWideKeys(L"look at caf\u00e9\r");
+  typeKeys(L"look at caf\u00e9\r");
   std::array<char, 64> line{};
   ASSERT_EQ(console.readLine(line.data(), line.size()), 14U);
   EXPECT_STREQ(line.data(), "look at caf\xc3\xa9\n");
-  typeWideKeys(L"\u65e5\u672c\u8a9e\r");
+  typeKeys(L"\u65e5\u672c\u8a9e\r");
   ASSERT_EQ(console.readLine(line.data(), 5), 4U);
   EXPECT_STREQ(line.data(), "\xe6\x97\xa5\xe6");
   ASSERT_EQ(console.readLine(line.data(), line.size()), 6U);

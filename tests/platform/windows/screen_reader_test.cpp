@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "console_keys.h"
 #include "support/scratch_folder.h"
+#include "support/texts.h"
 
 namespace tallowmere {
 namespace {
@@ -27,12 +29,8 @@ constexpr std::string_view TOLD =
     "off).";
 constexpr auto WAIT = std::chrono::seconds(20);
 
-HANDLE screen() {
-  return GetStdHandle(STD_OUTPUT_HANDLE);
-}
-HANDLE keyboard() {
-  return GetStdHandle(STD_INPUT_HANDLE);
-}
+using testing::keyboard;
+using testing::screen;
 
 // Every cell of the screen buffer, row after row.
 std::string characters() {
@@ -70,29 +68,9 @@ void blankScreen() {
 }
 
 void typeKeys(std::string_view keys) {
-  std::vector<INPUT_RECORD> records;
-  for (const char key : keys) {
-    for (const BOOL down : {TRUE, FALSE}) {
-      INPUT_RECORD record{};
-      record.EventType = KEY_EVENT;
-      record.Event.KeyEvent.bKeyDown = down;
-      record.Event.KeyEvent.wRepeatCount = 1;
-      record.Event.KeyEvent.wVirtualKeyCode = key == '\r' ? VK_RETURN : 0;
-      record.Event.KeyEvent.uChar.UnicodeChar = static_cast<wchar_t>(key);
-      records.push_back(record);
-    }
-  }
+  const std::vector<INPUT_RECORD> records = testing::keyPresses(keys);
   DWORD written = 0;
   WriteConsoleInputW(keyboard(), records.data(), static_cast<DWORD>(records.size()), &written);
-}
-
-std::size_t countOf(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
 }
 
 // The system's screen-reader flag set for the span of a test, for this
@@ -201,8 +179,8 @@ TEST_F(ScreenReaderOnTheConsole, GivesPlainLinesToldBeforeTheTitle) {
   EXPECT_EQ(played.status, 0U);
   EXPECT_FALSE(played.escapesOn) << "the console was set to take escape sequences";
   EXPECT_EQ(played.shown.find('\x1b'), std::string::npos) << played.shown.substr(0, 800);
-  EXPECT_EQ(countOf(played.shown, TOLD), 1U) << played.shown.substr(0, 800);
-  EXPECT_EQ(countOf(played.shown, "TALLOWMERE"), 1U) << played.shown.substr(0, 800);
+  EXPECT_EQ(testing::countOf(played.shown, TOLD), 1U) << played.shown.substr(0, 800);
+  EXPECT_EQ(testing::countOf(played.shown, "TALLOWMERE"), 1U) << played.shown.substr(0, 800);
   EXPECT_LT(played.shown.find(TOLD), played.shown.find("TALLOWMERE"));
   EXPECT_NE(played.shown.find("The clock strikes three"), std::string::npos)
       << played.shown.substr(0, 800);
@@ -219,7 +197,7 @@ TEST_F(ScreenReaderOnTheConsole, WithoutTheFlagLeavesTheGameAsEver) {
   ASSERT_TRUE(played.ended) << played.shown.substr(0, 800);
   EXPECT_EQ(played.status, 0U);
   EXPECT_TRUE(played.escapesOn);
-  EXPECT_EQ(countOf(played.shown, TOLD), 0U) << played.shown.substr(0, 800);
+  EXPECT_EQ(testing::countOf(played.shown, TOLD), 0U) << played.shown.substr(0, 800);
 }
 
 }  // namespace
