@@ -309,10 +309,13 @@ class WebDriverGame extends Game {
   }
 
   // The window turned or made narrower, its own bars added to the height.
+  // While a window settles, WebKit may tell an outer height under the inner
+  // one: no bars are added then, rather than a height the driver refuses.
   async resize(width, height) {
     await this.driver.manage().window().setRect({width, height});
     const bars = await this.driver.executeScript('return window.outerHeight - window.innerHeight');
-    await this.driver.manage().window().setRect({width, height: height + bars});
+    const added = Number.isFinite(bars) && bars > 0 ? Math.round(bars) : 0;
+    await this.driver.manage().window().setRect({width, height: height + added});
   }
 
   async run(expression) {
