@@ -102,7 +102,7 @@ GameRun play(const std::string& input, const std::wstring& arguments = {},
   PROCESS_INFORMATION process{};
   if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                      nullptr, &startup, &process) == 0) {
-    ADD_FAILURE() << "could not start " << program.string();
+    ADD_FAILURE() << "could not start " << program.string() << ": error " << GetLastError();
     return run;
   }
   const Handle processHandle(process.hProcess);
