@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "started_program.h"
 #include "support/redirected_runs.h"
 #include "support/scratch_folder.h"
 #include "support/transcript.h"
@@ -98,10 +99,8 @@ GameRun play(const std::string& input, const std::wstring& arguments = {},
   startup.hStdInput = inRead.get();
   startup.hStdOutput = outWrite.get();
   startup.hStdError = errWrite.get();
-  std::wstring commandLine = L"\"" + program.wstring() + L"\"" + arguments;
-  PROCESS_INFORMATION process{};
-  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     nullptr, &startup, &process) == 0) {
+  const PROCESS_INFORMATION process = testing::startProgram(program, arguments, startup, TRUE);
+  if (process.hProcess == nullptr) {
     ADD_FAILURE() << "could not start " << program.string() << ": error " << GetLastError();
     return run;
   }

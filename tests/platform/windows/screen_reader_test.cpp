@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console_keys.h"
+#include "started_program.h"
 #include "support/scratch_folder.h"
 #include "support/texts.h"
 
@@ -123,12 +124,10 @@ class ScreenReaderOnTheConsole : public testing::InScratchFolder {
     Played played;
     blankScreen();
     FlushConsoleInputBuffer(keyboard());
-    std::wstring command = L"\"" + GAME.wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (CreateProcessW(GAME.wstring().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, &startup, &process) == 0) {
+    const PROCESS_INFORMATION process = testing::startProgram(GAME, {}, startup, FALSE);
+    if (process.hProcess == nullptr) {
       ADD_FAILURE() << "the game did not start: " << GetLastError();
       return played;
     }
